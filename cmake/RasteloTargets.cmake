@@ -1,0 +1,42 @@
+# Each folder is one target built from every source file in it, so adding a
+# file needs no edit of the build files.
+function(rastelo_sources out dir)
+  file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# rastelo_library(<name> SHARED|STATIC [AUTOMOC] LIBS <libs...>)
+function(rastelo_library name kind)
+  cmake_parse_arguments(ARG "AUTOMOC" "" "LIBS" ${ARGN})
+  rastelo_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_library(${name} ${kind} ${srcs})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  if(ARG_AUTOMOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
+# rastelo_test(<name> [QT_MAIN] [AUTOMOC] LIBS <libs...>): one GoogleTest
+# executable from the sources of the current folder, run headless. QT_MAIN
+# gives it an entry point that creates a QApplication first.
+function(rastelo_test name)
+  cmake_parse_arguments(ARG "AUTOMOC;QT_MAIN" "" "LIBS" ${ARGN})
+  rastelo_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(ARG_QT_MAIN)
+    list(APPEND srcs "${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp")
+    set(main_lib Qt5::Widgets)
+  else()
+    set(main_lib GTest::gtest_main)
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${main_lib})
+  if(ARG_AUTOMOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
+    TIMEOUT 900)
+endfunction()

@@ -1,0 +1,84 @@
+// A counted interface pointer: AddRef on copy, Release on destruction.
+#pragma once
+
+#include <utility>
+
+#include "platform/com/unknown.h"
+
+template <class T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ComPtr(std::nullptr_t) {}
+    // Takes a new reference.
+    ComPtr(T* p) : p_(p)
+    {
+        if (p_)
+            p_->AddRef();
+    }
+    ComPtr(const ComPtr& other) : ComPtr(other.p_) {}
+    ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+    ~ComPtr() { Reset(); }
+
+    ComPtr& operator=(const ComPtr& other)
+    {
+        ComPtr(other).Swap(*this);
+        return *this;
+    }
+    ComPtr& operator=(ComPtr&& other) noexcept
+    {
+        ComPtr(std::move(other)).Swap(*this);
+        return *this;
+    }
+    ComPtr& operator=(T* p)
+    {
+        ComPtr(p).Swap(*this);
+        return *this;
+    }
+
+    // Adopts a pointer whose reference the caller hands over.
+    static ComPtr Adopt(T* p)
+    {
+        ComPtr result;
+        result.p_ = p;
+        return result;
+    }
+
+    void Reset()
+    {
+        if (T* p = std::exchange(p_, nullptr))
+            p->Release();
+    }
+    // Gives up the reference without releasing it.
+    T* Detach() { return std::exchange(p_, nullptr); }
+    void Swap(ComPtr& other) noexcept { std::swap(p_, other.p_); }
+
+    T* Get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    operator T*() const { return p_; }
+
+    // For out-parameters: releases the current pointer first.
+    T** operator&()
+    {
+        Reset();
+        return &p_;
+    }
+    void** AsVoid()
+    {
+        Reset();
+        return reinterpret_cast<void**>(&p_);
+    }
+
+    template <class Q>
+    HRESULT QueryInterface(ComPtr<Q>& result) const
+    {
+        if (!p_)
+            return E_POINTER;
+        return p_->QueryInterface(uuidof<Q>(), result.AsVoid());
+    }
+
+private:
+    T* p_ = nullptr;
+};

@@ -1,0 +1,112 @@
+// HRESULT composition and the codes the system raises or tests for.
+#pragma once
+
+#include "platform/win32/types.h"
+
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+inline constexpr DWORD FACILITY_NULL = 0;
+inline constexpr DWORD FACILITY_RPC = 1;
+inline constexpr DWORD FACILITY_DISPATCH = 2;
+inline constexpr DWORD FACILITY_STORAGE = 3;
+inline constexpr DWORD FACILITY_ITF = 4;
+inline constexpr DWORD FACILITY_WIN32 = 7;
+
+constexpr HRESULT MAKE_HRESULT(DWORD severity, DWORD facility, DWORD code)
+{
+    return static_cast<HRESULT>((severity << 31) | (facility << 16) | (code & 0xFFFF));
+}
+constexpr DWORD HRESULT_CODE(HRESULT hr) { return static_cast<DWORD>(hr) & 0xFFFF; }
+constexpr DWORD HRESULT_FACILITY(HRESULT hr) { return (static_cast<DWORD>(hr) >> 16) & 0x1FFF; }
+constexpr DWORD HRESULT_SEVERITY(HRESULT hr) { return (static_cast<DWORD>(hr) >> 31) & 1; }
+
+// A Win32 error code as an HRESULT; 0 stays S_OK and values that already look
+// like HRESULTs pass unchanged.
+constexpr HRESULT HRESULT_FROM_WIN32(DWORD code)
+{
+    return static_cast<HRESULT>(code) <= 0 ? static_cast<HRESULT>(code)
+                                           : static_cast<HRESULT>((code & 0xFFFF) | (FACILITY_WIN32 << 16) | 0x80000000u);
+}
+
+// True for the interface-specific codes of 0x200 and above, which have no
+// system text.
+constexpr bool IsItfCodeWithoutSystemText(HRESULT hr)
+{
+    return (static_cast<DWORD>(hr) & 0x1FFF0000u) == 0x00040000u && HRESULT_CODE(hr) >= 0x200;
+}
+
+#define RASTELO_HR(v) static_cast<HRESULT>(v##u)
+
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_UNEXPECTED = RASTELO_HR(0x8000FFFF);
+inline constexpr HRESULT E_NOTIMPL = RASTELO_HR(0x80004001);
+inline constexpr HRESULT E_NOINTERFACE = RASTELO_HR(0x80004002);
+inline constexpr HRESULT E_POINTER = RASTELO_HR(0x80004003);
+inline constexpr HRESULT E_HANDLE = RASTELO_HR(0x80070006);
+inline constexpr HRESULT E_ABORT = RASTELO_HR(0x80004004);
+inline constexpr HRESULT E_FAIL = RASTELO_HR(0x80004005);
+inline constexpr HRESULT E_ACCESSDENIED = RASTELO_HR(0x80070005);
+inline constexpr HRESULT E_OUTOFMEMORY = RASTELO_HR(0x8007000E);
+inline constexpr HRESULT E_INVALIDARG = RASTELO_HR(0x80070057);
+
+inline constexpr HRESULT CO_E_NOTINITIALIZED = RASTELO_HR(0x800401F0);
+inline constexpr HRESULT CO_E_CLASSSTRING = RASTELO_HR(0x800401F3);
+inline constexpr HRESULT CO_E_DLLNOTFOUND = RASTELO_HR(0x800401F8);
+inline constexpr HRESULT CO_E_ERRORINDLL = RASTELO_HR(0x800401F9);
+inline constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = RASTELO_HR(0x80080005);
+inline constexpr HRESULT REGDB_E_READREGDB = RASTELO_HR(0x80040150);
+inline constexpr HRESULT REGDB_E_WRITEREGDB = RASTELO_HR(0x80040151);
+inline constexpr HRESULT REGDB_E_KEYMISSING = RASTELO_HR(0x80040152);
+inline constexpr HRESULT REGDB_E_CLASSNOTREG = RASTELO_HR(0x80040154);
+inline constexpr HRESULT REGDB_E_IIDNOTREG = RASTELO_HR(0x80040155);
+inline constexpr HRESULT CLASS_E_NOAGGREGATION = RASTELO_HR(0x80040110);
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = RASTELO_HR(0x80040111);
+inline constexpr HRESULT SELFREG_E_CLASS = RASTELO_HR(0x80040201);
+inline constexpr HRESULT CONNECT_E_NOCONNECTION = RASTELO_HR(0x80040200);
+inline constexpr HRESULT CONNECT_E_ADVISELIMIT = RASTELO_HR(0x80040201);
+inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = RASTELO_HR(0x80040202);
+inline constexpr HRESULT OLE_E_BLANK = RASTELO_HR(0x80040007);
+inline constexpr HRESULT OLE_E_CANT_BINDTOSOURCE = RASTELO_HR(0x8004000A);
+
+inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = RASTELO_HR(0x80020001);
+inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = RASTELO_HR(0x80020003);
+inline constexpr HRESULT DISP_E_PARAMNOTFOUND = RASTELO_HR(0x80020004);
+inline constexpr HRESULT DISP_E_TYPEMISMATCH = RASTELO_HR(0x80020005);
+inline constexpr HRESULT DISP_E_UNKNOWNNAME = RASTELO_HR(0x80020006);
+inline constexpr HRESULT DISP_E_BADVARTYPE = RASTELO_HR(0x80020008);
+inline constexpr HRESULT DISP_E_EXCEPTION = RASTELO_HR(0x80020009);
+inline constexpr HRESULT DISP_E_OVERFLOW = RASTELO_HR(0x8002000A);
+inline constexpr HRESULT DISP_E_BADINDEX = RASTELO_HR(0x8002000B);
+inline constexpr HRESULT DISP_E_ARRAYISLOCKED = RASTELO_HR(0x8002000D);
+inline constexpr HRESULT DISP_E_BADPARAMCOUNT = RASTELO_HR(0x8002000E);
+
+inline constexpr HRESULT STG_E_INVALIDFUNCTION = RASTELO_HR(0x80030001);
+inline constexpr HRESULT STG_E_FILENOTFOUND = RASTELO_HR(0x80030002);
+inline constexpr HRESULT STG_E_PATHNOTFOUND = RASTELO_HR(0x80030003);
+inline constexpr HRESULT STG_E_TOOMANYOPENFILES = RASTELO_HR(0x80030004);
+inline constexpr HRESULT STG_E_ACCESSDENIED = RASTELO_HR(0x80030005);
+inline constexpr HRESULT STG_E_INVALIDHANDLE = RASTELO_HR(0x80030006);
+inline constexpr HRESULT STG_E_INSUFFICIENTMEMORY = RASTELO_HR(0x80030008);
+inline constexpr HRESULT STG_E_INVALIDPOINTER = RASTELO_HR(0x80030009);
+inline constexpr HRESULT STG_E_NOMOREFILES = RASTELO_HR(0x80030012);
+inline constexpr HRESULT STG_E_WRITEFAULT = RASTELO_HR(0x8003001D);
+inline constexpr HRESULT STG_E_READFAULT = RASTELO_HR(0x8003001E);
+inline constexpr HRESULT STG_E_SHAREVIOLATION = RASTELO_HR(0x80030020);
+inline constexpr HRESULT STG_E_LOCKVIOLATION = RASTELO_HR(0x80030021);
+inline constexpr HRESULT STG_E_FILEALREADYEXISTS = RASTELO_HR(0x80030050);
+inline constexpr HRESULT STG_E_INVALIDPARAMETER = RASTELO_HR(0x80030057);
+inline constexpr HRESULT STG_E_MEDIUMFULL = RASTELO_HR(0x80030070);
+inline constexpr HRESULT STG_E_INVALIDHEADER = RASTELO_HR(0x800300FB);
+inline constexpr HRESULT STG_E_INVALIDNAME = RASTELO_HR(0x800300FC);
+inline constexpr HRESULT STG_E_UNKNOWN = RASTELO_HR(0x800300FD);
+inline constexpr HRESULT STG_E_UNIMPLEMENTEDFUNCTION = RASTELO_HR(0x800300FE);
+inline constexpr HRESULT STG_E_INVALIDFLAG = RASTELO_HR(0x800300FF);
+inline constexpr HRESULT STG_E_REVERTED = RASTELO_HR(0x80030102);
+inline constexpr HRESULT STG_E_CANTSAVE = RASTELO_HR(0x80030103);
+inline constexpr HRESULT STG_E_OLDFORMAT = RASTELO_HR(0x80030104);
+inline constexpr HRESULT STG_E_NOTSIMPLEFORMAT = RASTELO_HR(0x80030112);
+inline constexpr HRESULT STG_E_DOCFILECORRUPT = RASTELO_HR(0x80030109);
+
+#undef RASTELO_HR
