@@ -1,3 +1,32 @@
+# Adds each listed folder, and each of its subfolders, that has a
+# CMakeLists.txt of its own (the folder's own file adds nothing further).
+function(rastelo_add_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS "${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      add_subdirectory("${PROJECT_SOURCE_DIR}/${dir}" "${PROJECT_BINARY_DIR}/${dir}")
+    else()
+      file(GLOB children LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/${dir}/*")
+      foreach(child ${children})
+        if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+          file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${child}")
+          add_subdirectory("${child}" "${PROJECT_BINARY_DIR}/${rel}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endfunction()
+
+# Every folder under tests/ with a CMakeLists.txt is a test suite.
+function(rastelo_add_test_folders)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/*/CMakeLists.txt")
+  list(SORT lists)
+  foreach(list ${lists})
+    get_filename_component(dir "${list}" DIRECTORY)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${dir}")
+    add_subdirectory("${dir}" "${PROJECT_BINARY_DIR}/${rel}")
+  endforeach()
+endfunction()
+
 # Each folder is one target built from every source file in it, so adding a
 # file needs no edit of the build files.
 function(rastelo_sources out dir)

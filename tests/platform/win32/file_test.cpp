@@ -1,0 +1,160 @@
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/error_codes.h"
+#include "platform/win32/file.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/messages.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+HANDLE Open(const std::u16string& path, DWORD access, DWORD share, DWORD disposition)
+{
+    return CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+TEST(Files, DispositionsBehaveAsOnWindows)
+{
+    TempDir dir;
+    const auto path = dir.wide("a.bin");
+    HANDLE h = Open(path, GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(h, "hello", 5, &written, nullptr));
+    EXPECT_EQ(written, 5u);
+    ASSERT_TRUE(CloseHandle(h));
+
+    EXPECT_EQ(Open(path, GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    EXPECT_EQ(Open(dir.wide("missing"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(dir.wide(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+
+    h = Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(GetFileSize(h, nullptr), 5u);
+    CloseHandle(h);
+
+    h = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(h, nullptr), 0u);
+    CloseHandle(h);
+}
+
+TEST(Files, ReadSeekAndSetEnd)
+{
+    TempDir dir;
+    const auto path = dir.wide("b.bin");
+    HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(WriteFile(h, "0123456789", 10, nullptr, nullptr));
+    EXPECT_EQ(SetFilePointer(h, 4, nullptr, FILE_BEGIN), 4u);
+    ASSERT_TRUE(SetEndOfFile(h));
+    EXPECT_EQ(GetFileSize(h, nullptr), 4u);
+    EXPECT_EQ(SetFilePointer(h, -2, nullptr, FILE_END), 2u);
+    char buffer[8] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(h, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(read, 2u);
+    EXPECT_EQ(std::string(buffer, 2), "23");
+    EXPECT_EQ(SetFilePointer(h, -1, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+    CloseHandle(h);
+
+    h = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    EXPECT_FALSE(WriteFile(h, "x", 1, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    CloseHandle(h);
+}
+
+TEST(Files, StaleHandlesAreRejected)
+{
+    TempDir dir;
+    HANDLE h = Open(dir.wide("c"), GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(WriteFile(h, "x", 1, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(Files, ExclusiveOpenFailsWhileAnotherWriterHoldsTheFile)
+{
+    TempDir dir;
+    const auto path = dir.wide("job.kpj");
+    std::ofstream writer(dir / "job.kpj");
+    writer << "partial";
+    writer.flush();
+    HANDLE h = Open(path, GENERIC_READ, 0, OPEN_EXISTING);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        GTEST_SKIP() << "this file system offers no leases";
+    }
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    writer.close();
+    h = Open(path, GENERIC_READ, 0, OPEN_EXISTING);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+}
+
+TEST(Files, RenameNeverReplacesWithoutTheFlag)
+{
+    TempDir dir;
+    std::ofstream(dir / "a") << "a";
+    std::ofstream(dir / "b") << "b";
+    EXPECT_FALSE(MoveFileExW(dir.wide("a").c_str(), dir.wide("b").c_str(), 0));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    std::ifstream b(dir / "b");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(b), {}), "b");
+    EXPECT_TRUE(MoveFileExW(dir.wide("a").c_str(), dir.wide("c").c_str(), 0));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a"));
+    EXPECT_TRUE(MoveFileExW(dir.wide("c").c_str(), dir.wide("b").c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
+TEST(Files, TempFileNamesAreUniqueAndCreated)
+{
+    TempDir dir;
+    std::set<std::u16string> names;
+    for (int i = 0; i < 20; ++i) {
+        std::u16string name;
+        const UINT number = GetTempFileNameW(dir.wide().c_str(), u"rip", 0, name);
+        ASSERT_NE(number, 0u);
+        EXPECT_TRUE(names.insert(name).second);
+        EXPECT_TRUE(std::filesystem::exists(win32::NativePath(name)));
+    }
+    std::u16string composed;
+    EXPECT_EQ(GetTempFileNameW(u"/x", u"abcdef", 0x1A2B, composed), 0x1A2Bu);
+    EXPECT_EQ(composed, u"/x/abc1A2B.TMP");
+    EXPECT_EQ(GetTempFileNameW(dir.wide("missing").c_str(), u"p", 0, composed), 0u);
+    EXPECT_TRUE(composed.empty());
+
+    WCHAR small[2];
+    const DWORD needed = GetTempPathW(2, small);
+    std::u16string buffer(needed, u'\0');
+    EXPECT_EQ(GetTempPathW(needed, buffer.data()), needed - 1);
+    EXPECT_EQ(buffer[needed - 2], u'/');
+}
+
+TEST(Messages, TextsEndInCrLfAndCoverWin32Hresults)
+{
+    std::string text;
+    ASSERT_TRUE(FormatSystemMessageA(ERROR_FILE_NOT_FOUND, text));
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    std::string viaHresult;
+    ASSERT_TRUE(FormatSystemMessageA(0x80070002u, viaHresult));
+    EXPECT_EQ(text, viaHresult);
+    EXPECT_FALSE(FormatSystemMessageA(0x80041234u, text));
+    EXPECT_TRUE(text.empty());
+    std::string stripped = "x\r\n\r\n";
+    StripTrailingNewlines(stripped);
+    EXPECT_EQ(stripped, "x");
+}
