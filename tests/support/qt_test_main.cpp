@@ -1,11 +1,32 @@
 // Test entry for suites that need a QApplication (widgets, fonts, painting).
+// Qt, the registry and the colour directory write per-user files under
+// XDG_CONFIG_HOME and XDG_DATA_HOME; the suite gets folders of its own so the
+// real user's files are never touched.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    std::string config = (std::filesystem::temp_directory_path() / "rastelo-config-XXXXXX").string();
+    if (!::mkdtemp(config.data()))
+        return 2;
+    const std::string data = config + "/data";
+    std::filesystem::create_directory(data);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
+    return result;
 }

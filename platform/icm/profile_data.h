@@ -1,0 +1,43 @@
+// ICC profiles as bytes: read from files, generated for sRGB and for
+// calibrated logical colour spaces, and identified by their content.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/types.h"
+
+namespace icm {
+
+struct ProfileData {
+    std::vector<BYTE> bytes;
+    std::uint64_t digest = 0; // of the bytes: the identity of the profile in caches
+
+    static std::shared_ptr<const ProfileData> FromBytes(std::vector<BYTE> bytes);
+    bool SameAs(const ProfileData& other) const { return digest == other.digest && bytes == other.bytes; }
+};
+
+// Reads a profile file; null with ERROR_PROFILE_NOT_FOUND when it cannot be
+// read, ERROR_INVALID_PROFILE when it is not an ICC profile (of any colour
+// space when rgbOnly is false).
+std::shared_ptr<const ProfileData> ReadProfileFile(const std::u16string& path, bool rgbOnly);
+
+// True when LittleCMS opens the bytes as a profile (of RGB data when
+// rgbOnly).
+bool IsUsableProfile(const std::vector<BYTE>& bytes, bool rgbOnly);
+
+// The sRGB profile (made once).
+std::shared_ptr<const ProfileData> SrgbProfile();
+
+// A profile for a calibrated logical colour space: D50 colorants from the
+// endpoints (2.30 fixed point), a gamma curve per channel (16.16). Null
+// when LittleCMS cannot write it.
+std::shared_ptr<const ProfileData> CalibratedProfile(const LOGCOLORSPACEW& space);
+
+// The profile of a logical colour space: sRGB, calibrated, or the named
+// file. Null with the last error set on failure.
+std::shared_ptr<const ProfileData> ProfileOfSpace(const LOGCOLORSPACEW& space);
+
+} // namespace icm

@@ -1,0 +1,112 @@
+// Lines and shapes with pens and brushes.
+#include "platform/gdi/draw.h"
+#include "surface_fixture.h"
+
+using namespace gdi_test;
+
+TEST(Draw, LineToLeavesItsEndPointOut)
+{
+    Surface s(10, 10);
+    MoveToEx(s.dc(), 1, 1, nullptr);
+    ASSERT_TRUE(LineTo(s.dc(), 6, 1));
+    EXPECT_EQ(s.Count(kBlack), 5);
+    EXPECT_EQ(s.At(5, 1), kBlack);
+    EXPECT_EQ(s.At(6, 1), kWhite);
+    POINT p{};
+    GetCurrentPositionEx(s.dc(), &p);
+    EXPECT_EQ(p.x, 6);
+    // A diagonal: one pixel a step.
+    s.Fill(kWhite);
+    MoveToEx(s.dc(), 0, 0, nullptr);
+    LineTo(s.dc(), 4, 4);
+    EXPECT_EQ(s.Picture(kBlack, 0, 0, 5, 5), "#....\n.#...\n..#..\n...#.\n.....\n");
+}
+
+TEST(Draw, OutlineAsTheGridAndSpacerDrawIt)
+{
+    // A one-pixel grey pen from (left, top) to (right - 1, top) to
+    // (right - 1, bottom - 1) to (left, bottom - 1) and back: a closed ring.
+    Surface s(8, 6);
+    Selected pen(s.dc(), CreatePen(PS_SOLID, 1, RGB(128, 128, 128)));
+    MoveToEx(s.dc(), 1, 1, nullptr);
+    LineTo(s.dc(), 6, 1);
+    LineTo(s.dc(), 6, 4);
+    LineTo(s.dc(), 1, 4);
+    LineTo(s.dc(), 1, 1);
+    const Bgr grey{128, 128, 128};
+    EXPECT_EQ(s.Picture(grey, 0, 0, 8, 6), "........\n.######.\n.#....#.\n.#....#.\n.######.\n........\n");
+}
+
+TEST(Draw, RectangleWithPenAndWithNullPen)
+{
+    Surface s(8, 8);
+    Selected brush(s.dc(), CreateSolidBrush(RGB(255, 0, 0)));
+    Rectangle(s.dc(), 1, 1, 6, 5);
+    const Bgr red{0, 0, 255};
+    EXPECT_EQ(s.Picture(kBlack, 0, 0, 8, 7), "........\n.#####..\n.#...#..\n.#...#..\n.#####..\n........\n........\n");
+    EXPECT_EQ(s.Count(red), 3 * 2);
+
+    // Without a pen the filled area is one pixel smaller at the right and
+    // bottom.
+    s.Fill(kWhite);
+    HGDIOBJ old = SelectObject(s.dc(), GetStockObject(NULL_PEN));
+    Rectangle(s.dc(), 1, 1, 6, 5);
+    SelectObject(s.dc(), old);
+    EXPECT_EQ(s.Count(red), 4 * 3);
+    EXPECT_EQ(s.InkBounds().right, 5);
+}
+
+TEST(Draw, PolygonFillsAndOutlines)
+{
+    Surface s(10, 10);
+    Selected brush(s.dc(), CreateSolidBrush(RGB(0, 255, 0)));
+    HGDIOBJ old = SelectObject(s.dc(), GetStockObject(NULL_PEN));
+    const POINT square[] = {{2, 2}, {7, 2}, {7, 7}, {2, 7}};
+    Polygon(s.dc(), square, 4);
+    EXPECT_EQ(s.Count(Bgr{0, 255, 0}), 25);
+    SelectObject(s.dc(), old);
+    Polygon(s.dc(), square, 4);
+    EXPECT_EQ(s.Count(kBlack), 20); // the outline through all four corners
+    EXPECT_EQ(s.At(7, 7), kBlack);
+}
+
+TEST(Draw, DashedPenWithOpaqueGaps)
+{
+    Surface s(40, 3);
+    Selected pen(s.dc(), CreatePen(PS_DOT, 1, RGB(0, 0, 0)));
+    SetBkColor(s.dc(), RGB(255, 0, 0));
+    MoveToEx(s.dc(), 0, 1, nullptr);
+    LineTo(s.dc(), 40, 1);
+    const int on = s.Count(kBlack);
+    const int gap = s.Count(Bgr{0, 0, 255});
+    EXPECT_GT(on, 0);
+    EXPECT_GT(gap, 0);
+    EXPECT_EQ(on + gap, 40);
+    s.Fill(kWhite);
+    SetBkMode(s.dc(), TRANSPARENT);
+    MoveToEx(s.dc(), 0, 1, nullptr);
+    LineTo(s.dc(), 40, 1);
+    EXPECT_EQ(s.Count(kBlack), on);
+    EXPECT_EQ(s.Count(Bgr{0, 0, 255}), 0);
+}
+
+TEST(Draw, FrameAndInvert)
+{
+    Surface s(6, 6);
+    RECT r{1, 1, 5, 5};
+    FrameRect(s.dc(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(s.Count(kBlack), 12);
+    InvertRect(s.dc(), &r);
+    EXPECT_EQ(s.Count(kBlack), 4);
+}
+
+TEST(Draw, WidePenScalesWithTheMapping)
+{
+    Surface s(40, 40);
+    Selected pen(s.dc(), CreatePen(PS_SOLID, 4, RGB(0, 0, 0)));
+    MoveToEx(s.dc(), 5, 20, nullptr);
+    LineTo(s.dc(), 35, 20);
+    const RECT ink = s.InkBounds();
+    EXPECT_GE(ink.bottom - ink.top, 4);
+    EXPECT_LE(ink.bottom - ink.top, 5);
+}
