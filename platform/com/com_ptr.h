@@ -1,8 +1,11 @@
 // A counted interface pointer: AddRef on copy, Release on destruction.
+// Calling through a null pointer raises _com_error(E_POINTER).
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
+#include "platform/com/com_error.h"
 #include "platform/com/unknown.h"
 
 template <class T>
@@ -54,8 +57,18 @@ public:
     void Swap(ComPtr& other) noexcept { std::swap(p_, other.p_); }
 
     T* Get() const { return p_; }
-    T* operator->() const { return p_; }
-    T& operator*() const { return *p_; }
+    T* operator->() const
+    {
+        if (!p_)
+            _com_issue_error(E_POINTER);
+        return p_;
+    }
+    T& operator*() const
+    {
+        if (!p_)
+            _com_issue_error(E_POINTER);
+        return *p_;
+    }
     explicit operator bool() const { return p_ != nullptr; }
     operator T*() const { return p_; }
 
@@ -81,4 +94,23 @@ public:
 
 private:
     T* p_ = nullptr;
+};
+
+// A ComPtr made by asking another interface pointer for T (null when the
+// object does not answer T).
+template <class T>
+class ComQIPtr : public ComPtr<T> {
+public:
+    ComQIPtr() = default;
+    ComQIPtr(T* p) : ComPtr<T>(p) {}
+    ComQIPtr(IUnknown* p)
+        requires(!std::is_same_v<T, IUnknown>)
+    {
+        if (p)
+            p->QueryInterface(uuidof<T>(), this->AsVoid());
+    }
+    template <class Q>
+    ComQIPtr(const ComPtr<Q>& p) : ComQIPtr(static_cast<IUnknown*>(p.Get()))
+    {
+    }
 };

@@ -14,10 +14,12 @@ struct HandleTable {
     std::unordered_map<HANDLE, std::shared_ptr<KernelObject>> objects;
 };
 
+// Never destroyed: a worker thread may still close its handles while the
+// process runs its exit handlers.
 HandleTable& Table()
 {
-    static HandleTable table;
-    return table;
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 } // namespace

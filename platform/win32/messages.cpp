@@ -42,6 +42,7 @@ constexpr std::array kWin32Messages{
     Message{ERROR_FILE_EXISTS, "The file already exists."},
     Message{ERROR_INVALID_PARAMETER, "A parameter is not valid."},
     Message{ERROR_BROKEN_PIPE, "The pipe has been ended."},
+    Message{ERROR_BUFFER_OVERFLOW, "The file name is too long."},
     Message{ERROR_DISK_FULL, "There is not enough space on the disk."},
     Message{ERROR_INSUFFICIENT_BUFFER, "The data area passed is too small."},
     Message{ERROR_INVALID_NAME, "The file name, folder name or volume label syntax is not valid."},
@@ -76,6 +77,7 @@ constexpr std::array kWin32Messages{
     Message{ERROR_UNKNOWN_PRINTER_DRIVER, "The printer driver is unknown."},
     Message{ERROR_INVALID_USER_BUFFER, "The supplied user buffer is not valid for the requested operation."},
     Message{ERROR_INVALID_PRINTER_NAME, "The printer name is not valid."},
+    Message{ERROR_RESOURCE_NAME_NOT_FOUND, "The specified resource name cannot be found in the image file."},
     Message{RPC_S_CALL_CANCELLED, "The remote procedure call was cancelled."},
     Message{ERROR_INVALID_PRINTER_STATE, "The state of the printer is not valid."},
     Message{ERROR_INVALID_PIXEL_FORMAT, "The pixel format is not valid."},
@@ -137,6 +139,7 @@ constexpr std::array kHresultMessages{
     Message{0x800401F3u, "The class string is not valid."},
     Message{0x800401F8u, "The library of the class could not be found."},
     Message{0x800401F9u, "The library of the class has an error."},
+    Message{0x800401FBu, "The object is not registered."},
     Message{0x80080005u, "Running the server failed."},
 };
 

@@ -1,0 +1,29 @@
+// Mapping page geometry to device pixels through a draw context: the same
+// mapping the image library uses, so that elements of either kind placed
+// side by side meet on the device.
+#pragma once
+
+#include "oztImage/ImageRecords.h"
+
+namespace imagecore {
+
+// False when the context cannot map anything: a scale that is zero, or not
+// a finite number.
+bool IsUsableContext(const ImageDrawContext& context);
+
+// The geometry in device pixels (units Mapped): centre and size converted
+// into the context's units and divided by its scales. For exactly a quarter
+// or three quarters of a turn the two scales are exchanged, since the width
+// then lies along the device's vertical axis. The rotation is kept.
+oztImage::Geometry MapToDevice(const ImageDrawContext& context, const oztImage::Geometry& geometry);
+
+// A point in the given units, in device pixels.
+oztImage::Point MapPointToDevice(const ImageDrawContext& context, oztImage::Units units, double x, double y);
+
+// The whole-pixel rectangle around a device geometry, turned as it is.
+RECT DeviceBounds(const oztImage::Geometry& device);
+
+// The whole-pixel rectangle of a device geometry before it is turned.
+RECT UnturnedRect(const oztImage::Geometry& device);
+
+} // namespace imagecore

@@ -1,0 +1,15 @@
+#include "oztImage/ImageExceptions.h"
+
+namespace oztImage {
+
+const char* IllegalMappingParameter::what() const noexcept
+{
+    return "Illegal mapping parameter";
+}
+
+const char* IllegalParentFrameUnits::what() const noexcept
+{
+    return "Illegal parent frame units";
+}
+
+} // namespace oztImage

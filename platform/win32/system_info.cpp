@@ -1,0 +1,88 @@
+#include "platform/win32/system_info.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "platform/win32/error_codes.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/unicode.h"
+
+namespace {
+
+std::u16string ComputerName()
+{
+    char host[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        return {};
+    std::string name(host);
+    name = name.substr(0, name.find('.'));
+    std::u16string wide = ToUpper(Utf8ToWide(name));
+    if (wide.size() > MAX_COMPUTERNAME_LENGTH)
+        wide.resize(MAX_COMPUTERNAME_LENGTH);
+    return wide;
+}
+
+std::u16string UserName()
+{
+    const uid_t uid = ::geteuid();
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return Utf8ToWide(found->pw_name);
+    // A user without an entry in the password database (common in
+    // containers) is known by its number.
+    return Utf8ToWide(std::to_string(uid));
+}
+
+// Copies text with its terminator when it fits. Computer-name convention:
+// size out is the length without the terminator, or the needed length with it.
+template <class Char, class Text>
+BOOL CopyComputerName(const Text& text, Char* buffer, DWORD* size)
+{
+    if (!size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const DWORD needed = static_cast<DWORD>(text.size()) + 1;
+    if (!buffer || *size < needed) {
+        *size = needed;
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return FALSE;
+    }
+    text.copy(buffer, text.size());
+    buffer[text.size()] = 0;
+    *size = needed - 1;
+    return TRUE;
+}
+
+// User-name convention: size out is the length with the terminator.
+template <class Char, class Text>
+BOOL CopyUserName(const Text& text, Char* buffer, DWORD* size)
+{
+    if (!size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const DWORD needed = static_cast<DWORD>(text.size()) + 1;
+    if (!buffer || *size < needed) {
+        *size = needed;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    text.copy(buffer, text.size());
+    buffer[text.size()] = 0;
+    *size = needed;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL GetComputerNameW(LPWSTR buffer, DWORD* size) { return CopyComputerName(ComputerName(), buffer, size); }
+BOOL GetComputerNameA(LPSTR buffer, DWORD* size) { return CopyComputerName(WideToAnsi(ComputerName()), buffer, size); }
+BOOL GetUserNameW(LPWSTR buffer, DWORD* size) { return CopyUserName(UserName(), buffer, size); }
+BOOL GetUserNameA(LPSTR buffer, DWORD* size) { return CopyUserName(WideToAnsi(UserName()), buffer, size); }

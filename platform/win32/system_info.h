@@ -1,0 +1,21 @@
+// The names of this computer and of the user running the station.
+#pragma once
+
+#include "platform/win32/types.h"
+
+inline constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
+inline constexpr DWORD UNLEN = 256;
+
+// The computer's short name as other stations see it: the host name up to
+// its first dot, in upper case, at most MAX_COMPUTERNAME_LENGTH characters.
+// size: in, the buffer's length in characters; out, the length copied
+// without the terminator, or on ERROR_BUFFER_OVERFLOW the length needed with
+// it.
+BOOL GetComputerNameW(LPWSTR buffer, DWORD* size);
+BOOL GetComputerNameA(LPSTR buffer, DWORD* size);
+
+// The login name of the process's effective user. size: in, the buffer's
+// length; out, the length with the terminator (needed length on
+// ERROR_INSUFFICIENT_BUFFER).
+BOOL GetUserNameW(LPWSTR buffer, DWORD* size);
+BOOL GetUserNameA(LPSTR buffer, DWORD* size);

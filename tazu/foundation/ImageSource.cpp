@@ -1,0 +1,95 @@
+#include "tazu/foundation/ImageSource.h"
+
+#include <QtGlobal>
+
+#include "platform/storage/storage.h"
+
+CImageSource::CImageSource(const WCHAR* path) : foundPath_(path ? path : u""), currentPath_(foundPath_) {}
+
+CImageSource::~CImageSource()
+{
+    // The file must be closed before it can be moved.
+    CloseStorage();
+    try {
+        const SourceDisposal::Result result = GetDisposal().Run();
+        if (result.outcome == SourceDisposal::Outcome::Refused || result.outcome == SourceDisposal::Outcome::Failed)
+            qWarning("%s: %s", foundPath_.ToUtf8().c_str(), result.reason.ToUtf8().c_str());
+    } catch (...) {
+        // Out of memory while naming files: the file stays where it is.
+    }
+}
+
+SourceDisposal CImageSource::GetDisposal() const
+{
+    SourceDisposal disposal;
+    disposal.foundPath = foundPath_;
+    disposal.currentPath = currentPath_;
+    disposal.processed = processed_;
+    disposal.action = action_;
+    disposal.prefix = prefix_;
+    disposal.subfolder = subfolder_;
+    return disposal;
+}
+
+HRESULT CImageSource::GetStorage(IStorage** storage)
+{
+    if (!storage)
+        return E_POINTER;
+    std::lock_guard lock(storageMutex_);
+    if (storage_) {
+        *storage = storage_;
+        return S_FALSE;
+    }
+    *storage = nullptr;
+    IStorage* opened = nullptr;
+    const HRESULT hr = StgOpenStorage(currentPath_, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &opened);
+    if (FAILED(hr))
+        return hr;
+    storage_ = opened;
+    *storage = storage_;
+    return S_OK;
+}
+
+void CImageSource::CloseStorage()
+{
+    std::lock_guard lock(storageMutex_);
+    if (storage_) {
+        storage_->Release();
+        storage_ = nullptr;
+    }
+}
+
+void CImageSource::SetIcmTable(std::unique_ptr<IcmTable> table)
+{
+    if (table.get() == icmTable_.get())
+        table.release(); // already ours
+    else
+        icmTable_ = std::move(table);
+}
+
+const WCHAR* CImageSource::GetIcmTagName() const { return icmTable_ ? u"_Almek_IcmTransform" : nullptr; }
+
+const IcmEntry* CImageSource::FindIcmEntry(int key) const
+{
+    if (!icmTable_)
+        return nullptr;
+    const auto found = icmTable_->lower_bound(key);
+    return found != icmTable_->end() && found->first == key ? &found->second : nullptr;
+}
+
+void CImageSource::SetActionDelete()
+{
+    action_ = AfterPrinting::Delete;
+}
+
+void CImageSource::SetActionPrefix(const WCHAR* prefix)
+{
+    action_ = AfterPrinting::Prefix;
+    prefix_ = prefix ? prefix : u"";
+}
+
+void CImageSource::SetActionMove(const WCHAR* subfolder)
+{
+    action_ = AfterPrinting::Move;
+    subfolder_ = NormalizeSubfolder(subfolder ? subfolder : u"");
+}

@@ -1,0 +1,131 @@
+#include "tazu/foundation/SourceDisposal.h"
+
+#include "Almek/FileHelpers.h"
+#include "platform/win32/error_codes.h"
+#include "platform/win32/file.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/messages.h"
+
+namespace {
+
+// Collision names tried before giving up; far more than a folder of
+// same-named jobs ever holds.
+constexpr int kMaxCollisionNames = 9999;
+
+bool IsSeparator(WCHAR ch) { return ch == u'\\' || ch == u'/'; }
+
+// The index of the separator before the file name, or -1.
+int LastSeparator(const CString& path)
+{
+    for (int i = path.GetLength() - 1; i >= 0; --i)
+        if (IsSeparator(path[i]))
+            return i;
+    return -1;
+}
+
+CString FolderOf(const CString& path)
+{
+    const int at = LastSeparator(path);
+    return at < 0 ? CString() : path.Left(at);
+}
+
+CString NameOf(const CString& path) { return path.Mid(LastSeparator(path) + 1); }
+
+CString Join(const CString& folder, const CString& name)
+{
+    return folder.IsEmpty() ? name : AddPathSeparator(folder) + name;
+}
+
+CString LastErrorText(const WCHAR* what)
+{
+    const DWORD code = GetLastError();
+    std::u16string text;
+    if (!FormatSystemMessageW(code, text))
+        text = u"error " + CString(std::to_string(code).c_str()).str();
+    StripTrailingNewlines(text);
+    return CString(what) + u": " + CString(text);
+}
+
+SourceDisposal::Result Failed(CString path, CString reason)
+{
+    return {SourceDisposal::Outcome::Failed, std::move(path), std::move(reason)};
+}
+
+// Renames from to folder/name without replacing anything; when that name is
+// taken, to the first free collision name.
+SourceDisposal::Result MoveWithoutReplacing(const CString& from, const CString& folder, const CString& name,
+                                            SourceDisposal::Outcome success)
+{
+    for (int n = 1; n <= kMaxCollisionNames; ++n) {
+        const CString target = Join(folder, n == 1 ? name : MakeCollisionName(name, n));
+        if (MoveFileExW(from, target, 0))
+            return {success, target, {}};
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            return Failed(from, LastErrorText(u"The file cannot be renamed to " + target));
+    }
+    return Failed(from, u"No free name for " + name + u" in " + folder);
+}
+
+} // namespace
+
+CString NormalizeSubfolder(const CString& subfolder)
+{
+    CString result = subfolder;
+    while (!result.IsEmpty() && IsSeparator(result[result.GetLength() - 1]))
+        result = result.Left(result.GetLength() - 1);
+    return result;
+}
+
+CString MakeCollisionName(const CString& name, int n)
+{
+    CString suffix;
+    suffix.Format(u"-%d", n);
+    const int dot = name.ReverseFind(u'.');
+    if (dot <= 0)
+        return name + suffix;
+    return name.Left(dot) + suffix + name.Mid(dot);
+}
+
+SourceDisposal::Result SourceDisposal::Run() const
+{
+    if (!processed) {
+        if (currentPath == foundPath)
+            return {Outcome::Untouched, currentPath, {}};
+        // Given back, to be found again by a later pass; a job sent since
+        // under the same name is left alone.
+        return MoveWithoutReplacing(currentPath, FolderOf(foundPath), NameOf(foundPath), Outcome::GivenBack);
+    }
+
+    const CString folder = FolderOf(foundPath);
+    const CString name = NameOf(foundPath);
+    switch (action) {
+    case AfterPrinting::Delete:
+        if (!DeleteFileW(currentPath))
+            return Failed(currentPath, LastErrorText(u"The printed file cannot be deleted"));
+        return {Outcome::Deleted, {}, {}};
+
+    case AfterPrinting::Prefix:
+        // Without a prefix the printed file would come back under its own
+        // name and be printed again and again.
+        if (prefix.IsEmpty())
+            return {Outcome::Refused, currentPath,
+                    u"The hot folder renames printed files with a prefix, but its prefix is empty; "
+                    u"the file keeps its claimed name."};
+        return MoveWithoutReplacing(currentPath, folder, prefix + name, Outcome::Moved);
+
+    case AfterPrinting::Move: {
+        const CString sub = NormalizeSubfolder(subfolder);
+        if (sub.IsEmpty() || sub == u".")
+            return {Outcome::Refused, currentPath,
+                    u"The hot folder moves printed files into a subfolder, but names no subfolder; "
+                    u"the file keeps its claimed name."};
+        const CString target = Join(folder, sub);
+        if (GetFileAttributesW(target) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(target, nullptr))
+            return Failed(currentPath, LastErrorText(u"The subfolder " + target + u" cannot be created"));
+        return MoveWithoutReplacing(currentPath, target, name, Outcome::Moved);
+    }
+
+    default: return {Outcome::Untouched, currentPath, {}};
+    }
+}

@@ -1,0 +1,59 @@
+// What becomes of a hot-folder file when the station lets go of it: a file
+// whose batch was not printed goes back to the hot folder under the name it
+// was found with; a printed one is deleted, given a prefix or moved into a
+// subfolder, as its hot folder says. No file operation here ever replaces
+// an existing file: on a collision the file takes a free name instead.
+#pragma once
+
+#include "platform/mfc/cstring.h"
+#include "platform/win32/types.h"
+
+// The after-printing actions of a hot folder.
+namespace AfterPrinting {
+inline constexpr LONG None = 0;
+inline constexpr LONG Delete = 1;
+inline constexpr LONG Prefix = 2;
+inline constexpr LONG Move = 3;
+} // namespace AfterPrinting
+
+struct SourceDisposal {
+    CString foundPath;
+    CString currentPath;
+    bool processed = false;
+    LONG action = AfterPrinting::None;
+    CString prefix;
+    CString subfolder;
+
+    enum class Outcome {
+        // Nothing to do: never claimed, or no action.
+        Untouched,
+        GivenBack,
+        Deleted,
+        // Renamed with the prefix or moved into the subfolder.
+        Moved,
+        // The hot folder's settings would put the file back under its own
+        // name; it keeps its claimed name.
+        Refused,
+        // A file operation failed; the file is where it was.
+        Failed,
+    };
+
+    struct Result {
+        Outcome outcome = Outcome::Untouched;
+        // Where the file is afterwards (empty once deleted).
+        CString path;
+        // Why the file was not disposed of, for Refused and Failed.
+        CString reason;
+    };
+
+    Result Run() const;
+};
+
+// The subfolder of the move action without trailing separators, the one
+// form in which it is both compared and joined.
+CString NormalizeSubfolder(const CString& subfolder);
+
+// The name used on the n-th collision (n >= 2) for a file called name:
+// "-n" before the extension, so it still matches "@*.kpj", and without
+// parentheses, so it never reads as a copy count.
+CString MakeCollisionName(const CString& name, int n);

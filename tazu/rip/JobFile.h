@@ -1,0 +1,32 @@
+// Reading job files: the print jobs that the page-composition programs drop
+// into hot folders as "@*.kpj" compound files.
+#pragma once
+
+#include <memory>
+
+#include <QList>
+
+#include "platform/mfc/cstring.h"
+
+class CImageFile;
+class CImageSource;
+
+// The job's source and one page item per page record, in file order; the
+// empty result has no source and no items.
+struct JobFileItems {
+    std::shared_ptr<CImageSource> source;
+    QList<std::shared_ptr<CImageFile>> items;
+};
+
+// The job of the file when it is a print job with at least one page; the
+// empty result for every other file. Never raises for a bad file.
+JobFileItems OpenJobFile(const CString& path);
+
+// The job of the file, or the empty result when the file is not a job file
+// this station reads: not an exclusively readable compound file, no
+// "@Header", another magic, kind or header version, a check word that does
+// not match, a record of the other layout, a copy count outside 1 to 9999,
+// a page size that is not finite and above 0, or a header that ends early
+// or states a length beyond its end. A rejected file is not touched. The
+// file is closed again before this returns.
+JobFileItems ReadJobFile(const CString& path);

@@ -1,0 +1,53 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/error_codes.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/system_info.h"
+#include "platform/win32/timing.h"
+#include "platform/win32/unicode.h"
+
+TEST(ComputerName, IsTheShortUpperCaseHostName)
+{
+    WCHAR name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    ASSERT_TRUE(GetComputerNameW(name, &size));
+    const std::u16string text(name);
+    EXPECT_EQ(size, text.size());
+    EXPECT_GT(size, 0u);
+    EXPECT_LE(size, MAX_COMPUTERNAME_LENGTH);
+    EXPECT_EQ(text, ToUpper(text));
+    EXPECT_EQ(text.find(u'.'), std::u16string::npos);
+
+    char narrow[16] = {};
+    DWORD narrowSize = sizeof narrow;
+    ASSERT_TRUE(GetComputerNameA(narrow, &narrowSize));
+    EXPECT_EQ(Utf8ToWide(narrow), text);
+
+    DWORD small = size; // no room for the terminator
+    EXPECT_FALSE(GetComputerNameW(name, &small));
+    EXPECT_EQ(GetLastError(), ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(small, size + 1);
+}
+
+TEST(UserName, SizeCountsTheTerminator)
+{
+    DWORD size = 0;
+    EXPECT_FALSE(GetUserNameW(nullptr, &size));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    ASSERT_GT(size, 1u);
+    std::u16string name(size, u'\0');
+    DWORD given = size;
+    ASSERT_TRUE(GetUserNameW(name.data(), &given));
+    EXPECT_EQ(given, size);
+    EXPECT_EQ(name[size - 1], u'\0');
+}
+
+TEST(Timing, TickCountFollowsSleep)
+{
+    const ULONGLONG start = GetTickCount64();
+    Sleep(30);
+    EXPECT_GE(GetTickCount64() - start, 29u);
+    Sleep(0);
+}

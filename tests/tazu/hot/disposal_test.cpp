@@ -1,0 +1,183 @@
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "tazu/foundation/SourceDisposal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Outcome = SourceDisposal::Outcome;
+
+constexpr const char* kFound = "@job.kpj";
+constexpr const char* kClaimed = "~#HOST#@job.kpj";
+
+CString Wide(const std::string& s) { return CString(std::u16string(s.begin(), s.end())); }
+
+// A hot folder in a temporary folder: named files with their contents, so a
+// test can tell which file ended where.
+class HotFolder {
+public:
+    void Put(const std::string& name, const std::string& content)
+    {
+        fs::create_directories((dir_ / name).parent_path());
+        std::ofstream(dir_ / name) << content;
+    }
+    void MakeFolder(const std::string& name) { fs::create_directories(dir_ / name); }
+
+    // Every file below the folder, by relative path with "/".
+    std::map<std::string, std::string> Files() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_.path()))
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path());
+                std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                files[fs::relative(entry.path(), dir_.path()).generic_string()] = content;
+            }
+        return files;
+    }
+
+    CString Path(const std::string& name) const { return Wide((dir_ / name).string()); }
+
+    // A claimed job: found as @job.kpj, now under its claimed name.
+    SourceDisposal Claimed(bool processed, LONG action, const std::string& text = {})
+    {
+        Put(kClaimed, "job");
+        SourceDisposal d;
+        d.foundPath = Path(kFound);
+        d.currentPath = Path(kClaimed);
+        d.processed = processed;
+        d.action = action;
+        (action == AfterPrinting::Prefix ? d.prefix : d.subfolder) = Wide(text);
+        return d;
+    }
+
+private:
+    TempDir dir_;
+};
+
+using Files = std::map<std::string, std::string>;
+
+} // namespace
+
+TEST(SourceDisposal, EachActionPutsTheFileWhereTheFolderSays)
+{
+    struct Case {
+        const char* what;
+        bool processed;
+        LONG action;
+        std::string text;
+        Files before; // besides the claimed job
+        Outcome outcome;
+        Files after;
+    };
+    const Case cases[] = {
+        {"not printed: given back", false, AfterPrinting::Delete, "", {}, Outcome::GivenBack, {{"@job.kpj", "job"}}},
+        {"not printed, a newer job took the name", false, AfterPrinting::Delete, "", {{"@job.kpj", "newer"}},
+         Outcome::GivenBack, {{"@job.kpj", "newer"}, {"@job-2.kpj", "job"}}},
+        {"not printed, two collisions", false, AfterPrinting::None, "", {{"@job.kpj", "a"}, {"@job-2.kpj", "b"}},
+         Outcome::GivenBack, {{"@job.kpj", "a"}, {"@job-2.kpj", "b"}, {"@job-3.kpj", "job"}}},
+        {"printed: deleted", true, AfterPrinting::Delete, "", {{"other.kpj", "x"}}, Outcome::Deleted,
+         {{"other.kpj", "x"}}},
+        {"printed: prefixed", true, AfterPrinting::Prefix, "~", {}, Outcome::Moved, {{"~@job.kpj", "job"}}},
+        {"printed: prefixed, an older print took the name", true, AfterPrinting::Prefix, "~", {{"~@job.kpj", "old"}},
+         Outcome::Moved, {{"~@job.kpj", "old"}, {"~@job-2.kpj", "job"}}},
+        {"printed: empty prefix refused", true, AfterPrinting::Prefix, "", {}, Outcome::Refused,
+         {{kClaimed, "job"}}},
+        {"printed: moved, folder made", true, AfterPrinting::Move, "done", {}, Outcome::Moved,
+         {{"done/@job.kpj", "job"}}},
+        {"printed: moved, backslash separator", true, AfterPrinting::Move, "done\\", {}, Outcome::Moved,
+         {{"done/@job.kpj", "job"}}},
+        {"printed: moved, slash separators", true, AfterPrinting::Move, "done//", {{"done/x", "x"}}, Outcome::Moved,
+         {{"done/@job.kpj", "job"}, {"done/x", "x"}}},
+        {"printed: moved, collision", true, AfterPrinting::Move, "done", {{"done/@job.kpj", "old"}}, Outcome::Moved,
+         {{"done/@job.kpj", "old"}, {"done/@job-2.kpj", "job"}}},
+        {"printed: empty subfolder refused", true, AfterPrinting::Move, "", {}, Outcome::Refused,
+         {{kClaimed, "job"}}},
+        {"printed: separator-only subfolder refused", true, AfterPrinting::Move, "\\", {}, Outcome::Refused,
+         {{kClaimed, "job"}}},
+        {"printed: current folder refused", true, AfterPrinting::Move, "./", {}, Outcome::Refused,
+         {{kClaimed, "job"}}},
+        {"printed: subfolder cannot be made", true, AfterPrinting::Move, "a/b", {}, Outcome::Failed,
+         {{kClaimed, "job"}}},
+        {"printed: no action", true, AfterPrinting::None, "", {}, Outcome::Untouched, {{kClaimed, "job"}}},
+        {"printed: unknown action", true, 7, "", {}, Outcome::Untouched, {{kClaimed, "job"}}},
+    };
+    for (const Case& c : cases) {
+        HotFolder folder;
+        for (const auto& [name, content] : c.before)
+            folder.Put(name, content);
+        const SourceDisposal disposal = folder.Claimed(c.processed, c.action, c.text);
+        const SourceDisposal::Result result = disposal.Run();
+        EXPECT_EQ(result.outcome, c.outcome) << c.what;
+        EXPECT_EQ(folder.Files(), c.after) << c.what;
+        const bool explained = result.outcome == Outcome::Refused || result.outcome == Outcome::Failed;
+        EXPECT_EQ(!result.reason.IsEmpty(), explained) << c.what;
+        if (result.outcome == Outcome::Moved || result.outcome == Outcome::GivenBack) {
+            EXPECT_EQ(result.path.Find(u".kpj"), result.path.GetLength() - 4) << c.what;
+            EXPECT_TRUE(std::filesystem::exists(result.path.ToUtf8())) << c.what;
+        }
+    }
+}
+
+TEST(SourceDisposal, AnUnclaimedFileIsLeftAlone)
+{
+    HotFolder folder;
+    folder.Put(kFound, "job");
+    for (const bool processed : {false, true}) {
+        SourceDisposal d;
+        d.foundPath = d.currentPath = folder.Path(kFound);
+        d.processed = processed;
+        d.action = processed ? AfterPrinting::None : AfterPrinting::Delete;
+        EXPECT_EQ(d.Run().outcome, Outcome::Untouched);
+        EXPECT_EQ(folder.Files(), (Files{{kFound, "job"}}));
+    }
+}
+
+TEST(SourceDisposal, AFileAlreadyGoneIsReportedNotInvented)
+{
+    HotFolder folder;
+    SourceDisposal d;
+    d.foundPath = folder.Path(kFound);
+    d.currentPath = folder.Path(kClaimed);
+    const SourceDisposal::Result back = d.Run();
+    EXPECT_EQ(back.outcome, Outcome::Failed);
+    EXPECT_FALSE(back.reason.IsEmpty());
+    EXPECT_TRUE(folder.Files().empty());
+}
+
+TEST(SourceDisposal, CollisionNamesStillMatchTheHotFolderPattern)
+{
+    struct Case {
+        const char16_t* name;
+        int n;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {u"@job.kpj", 2, u"@job-2.kpj"},
+        {u"@job.KPJ", 10, u"@job-10.KPJ"},
+        {u"@a.b.kpj", 3, u"@a.b-3.kpj"},
+        // An existing copy count stays what it was; none is added.
+        {u"@photo(3).kpj", 2, u"@photo(3)-2.kpj"},
+        {u"~@job.kpj", 2, u"~@job-2.kpj"},
+    };
+    for (const Case& c : cases) {
+        const CString made = MakeCollisionName(c.name, c.n);
+        EXPECT_EQ(made, CString(c.expected));
+        EXPECT_EQ(made.Find(u'(') >= 0, CString(c.name).Find(u'(') >= 0);
+    }
+}
+
+TEST(SourceDisposal, SubfolderIsNormalisedOnce)
+{
+    EXPECT_EQ(NormalizeSubfolder(u"done\\"), CString(u"done"));
+    EXPECT_EQ(NormalizeSubfolder(u"done/\\"), CString(u"done"));
+    EXPECT_EQ(NormalizeSubfolder(u"a\\b"), CString(u"a\\b"));
+    EXPECT_EQ(NormalizeSubfolder(u"\\"), CString());
+}
