@@ -178,6 +178,11 @@ void ColourManagedDraw(benchmark::State& state)
     gdi::SetParallelThreads(static_cast<int>(state.range(0)));
     PrinterTransform transform(scene.srgb->GetHandle(0), scene.printerPath);
     const RECT target{0, 0, kWidth, kHeight};
+    {
+        // The transform is made once and cached; time the drawing only.
+        IcmBase warmUp(dc, false, true);
+        warmUp.DrawBitmap(transform, scene.bitmap.Get(), &target, nullptr, SRCCOPY);
+    }
     for (auto _ : state) {
         IcmBase icm(dc, false, true);
         if (FAILED(icm.DrawBitmap(transform, scene.bitmap.Get(), &target, nullptr, SRCCOPY))) {

@@ -1,6 +1,7 @@
 #include "imagecore/BitmapImage.h"
 
 #include <algorithm>
+#include <new>
 
 #include "imagecore/DeviceMapping.h"
 #include "imagecore/ImageError.h"
@@ -37,7 +38,12 @@ private:
 
 HRESULT BitmapImage::CreateObject(REFIID riid, void** object)
 {
-    return CreateInstance(riid, object);
+    // A constructor that cannot allocate what it needs throws.
+    try {
+        return CreateInstance(riid, object);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 BitmapImage::BitmapImage() : access_(GetUnknown(), this, oztImage::IImageAccessEvents::iid)

@@ -8,7 +8,12 @@ namespace imagecore {
 
 HRESULT DisplayList::CreateObject(REFIID riid, void** object)
 {
-    return CreateInstance(riid, object);
+    // A constructor that cannot allocate what it needs throws.
+    try {
+        return CreateInstance(riid, object);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT DisplayList::GetCount(LONG* count)

@@ -1,5 +1,7 @@
 #include "imagecore/ImageCollection.h"
 
+#include <new>
+
 #include "imagecore/CompositionCall.h"
 #include "imagecore/ImageError.h"
 #include "imagecore/ImageErrors.h"
@@ -28,7 +30,12 @@ std::u16string NameOf(const VARIANT& name)
 
 HRESULT ImageCollection::CreateObject(REFIID riid, void** object)
 {
-    return CreateInstance(riid, object);
+    // A constructor that cannot allocate what it needs throws.
+    try {
+        return CreateInstance(riid, object);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT ImageCollection::Load(IStorage* images)

@@ -86,8 +86,9 @@ void ImageElement::RenderElement(IUnknown* listUnknown, IUnknown* parentUnknown,
 {
     if (!listUnknown || !context || !geometry)
         throw ImageError(E_POINTER, "rendering without a list, a context or a geometry");
-    if (!IsUsableContext(*context))
-        throw ImageError(E_INVALIDARG, "a draw context without a scale");
+    // A context without a scale is no failure here: callers that only list
+    // a page's elements pass one, and the device values it gives are not
+    // drawn with.
     ComPtr<IDisplayList> list;
     Check(listUnknown->QueryInterface(IID_IDisplayList, list.AsVoid()), "a display list");
     ComPtr<IRenderItem> parent;

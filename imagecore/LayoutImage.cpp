@@ -1,6 +1,7 @@
 #include "imagecore/LayoutImage.h"
 
 #include <map>
+#include <new>
 
 #include "imagecore/ImageError.h"
 #include "imagecore/ImageErrors.h"
@@ -25,7 +26,12 @@ ComPtr<IUnknown> Identity(IUnknown* object)
 
 HRESULT LayoutImage::CreateObject(REFIID riid, void** object)
 {
-    return CreateInstance(riid, object);
+    // A constructor that cannot allocate what it needs throws.
+    try {
+        return CreateInstance(riid, object);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 LayoutImage::LayoutImage()

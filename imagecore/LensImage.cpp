@@ -1,6 +1,7 @@
 #include "imagecore/LensImage.h"
 
 #include <cmath>
+#include <new>
 
 #include "imagecore/DeviceMapping.h"
 #include "imagecore/GdiHandles.h"
@@ -20,7 +21,12 @@ constexpr const char16_t* kOutlineTag = u"outline";
 
 HRESULT LensImage::CreateObject(REFIID riid, void** object)
 {
-    return CreateInstance(riid, object);
+    // A constructor that cannot allocate what it needs throws.
+    try {
+        return CreateInstance(riid, object);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 LensImage::LensImage() : sink_(ComPtr<ChildEventsSink>::Adopt(ChildEventsSink::Create([this] { ChildChanged(); })))

@@ -1,5 +1,7 @@
 #include "imagecore/RenderItem.h"
 
+#include <new>
+
 #include "imagecore/ElementOwnDraw.h"
 
 namespace imagecore {
@@ -39,7 +41,12 @@ HRESULT GiveReference(T** to, const ComPtr<T>& from)
 
 HRESULT RenderItem::CreateObject(REFIID riid, void** object)
 {
-    return CreateInstance(riid, object);
+    // A constructor that cannot allocate what it needs throws.
+    try {
+        return CreateInstance(riid, object);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT RenderItem::SetParent(IRenderItem* parent)

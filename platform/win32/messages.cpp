@@ -85,6 +85,8 @@ constexpr std::array kWin32Messages{
     Message{ERROR_PROFILE_NOT_FOUND, "The colour profile could not be found."},
     Message{ERROR_INVALID_TRANSFORM, "The colour transform is not valid."},
     Message{ERROR_INVALID_COLORSPACE, "The colour space is not valid."},
+    Message{ERROR_TAG_NOT_FOUND, "The colour profile has no such tag."},
+    Message{ERROR_ICM_NOT_ENABLED, "Colour management is not enabled."},
 };
 
 // HRESULTs of other facilities.

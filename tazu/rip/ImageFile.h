@@ -8,11 +8,11 @@
 #include <mutex>
 
 #include "Almek/ObjectID.h"
+#include "oztImage/Bitmap.h"
 #include "platform/com/com_ptr.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win32/types.h"
 
-struct IBitmap;
 class CImageSource;
 
 class CImageFile {
