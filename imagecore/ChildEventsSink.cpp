@@ -19,8 +19,13 @@ ComPtr<IConnectionPoint> EventsPoint(IUnknown* element)
 
 HRESULT ChildEventsSink::OnChanged(IImage*)
 {
-    if (changed_)
-        changed_();
+    try {
+        if (changed_)
+            changed_();
+    } catch (...) {
+        // The container could not pass the change on; the child's change
+        // itself stands.
+    }
     return S_OK;
 }
 

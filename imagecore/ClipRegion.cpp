@@ -35,7 +35,7 @@ POINT ToPoint(const oztImage::Point& p)
 
 bool IntersectClipFrame(HDC dc, const ImageDrawContext& context, const ImageClipFrame& clip)
 {
-    for (const oztImage::Geometry& geometry : std::vector<oztImage::Geometry>()) {
+    for (const oztImage::Geometry& geometry : ClipGeometries(clip)) {
         const oztImage::Geometry device = MapToDevice(context, geometry);
         POINT corners[] = {ToPoint(device.GetTopLeft()), ToPoint(device.GetTopRight()),
                            ToPoint(device.GetBottomRight()), ToPoint(device.GetBottomLeft())};

@@ -6,6 +6,7 @@
 // ImageElement and its own interfaces.
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "imagecore/ChildPlacement.h"
@@ -124,8 +125,7 @@ public:
     // ---- IImageEvents, as the sink of the elements placed in this one ----
     STDMETHOD(OnChanged)(IImage*) override
     {
-        ChildChanged();
-        return S_OK;
+        return Call([&] { ChildChanged(); });
     }
     STDMETHOD(OnReserved)(void*) override { return S_OK; }
     STDMETHOD(OnLoaded)(IImage*) override { return S_OK; }
@@ -191,7 +191,10 @@ protected:
         });
     }
 
-    static std::u16string NameOf(BSTR name) { return name ? std::u16string(name, SysStringLen(name)) : std::u16string(); }
+    static std::u16string NameOf(BSTR name)
+    {
+        return name ? std::u16string(name, SysStringLen(name)) : std::u16string();
+    }
 
 private:
     template <class T, class V>
@@ -216,7 +219,13 @@ private:
     HRESULT Edit(Operation&& operation)
     {
         bool changed = false;
-        const HRESULT hr = operation(changed);
+        HRESULT hr = E_OUTOFMEMORY;
+        try {
+            hr = operation(changed);
+        } catch (const std::bad_alloc&) {
+            // The list is as it was: vector insertions change nothing when
+            // they cannot allocate.
+        }
         if (changed)
             modified_ = true;
         return hr;

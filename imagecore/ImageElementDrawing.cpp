@@ -1,11 +1,10 @@
 // The draw pipeline shared by every element kind.
-#include <algorithm>
+#include "imagecore/ImageElement.h"
 
 #include "imagecore/BitmapObject.h"
 #include "imagecore/ClipRegion.h"
 #include "imagecore/DeviceMapping.h"
 #include "imagecore/GdiHandles.h"
-#include "imagecore/ImageElement.h"
 #include "imagecore/ImageError.h"
 #include "imagecore/ImageLimits.h"
 #include "oztImage/ImageFlags.h"

@@ -1,5 +1,6 @@
 // The common part of the elements' persisted form (see README.md).
 #include "imagecore/ImageElement.h"
+
 #include "imagecore/ImageError.h"
 #include "imagecore/ImageErrors.h"
 #include "imagecore/ObjectRecord.h"

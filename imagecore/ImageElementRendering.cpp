@@ -1,9 +1,10 @@
 // Rendering elements into display lists: one render item per placed
 // element, in drawing order, each under the item of the element it is
 // placed in.
+#include "imagecore/ImageElement.h"
+
 #include "imagecore/ChildPlacement.h"
 #include "imagecore/DeviceMapping.h"
-#include "imagecore/ImageElement.h"
 #include "imagecore/ImageError.h"
 #include "imagecore/RenderItem.h"
 #include "oztImage/ImageFlags.h"

@@ -27,9 +27,10 @@ struct IImage : IUnknown {
     STDMETHOD(SetIntProperty)(int value) = 0;
     // 10: adds a render item for the image to the display list; the list
     // is asked for IDisplayList and the parent for IRenderItem (either may
-    // be null). `reserved` is carried for the caller and not read.
+    // be null). `clipFrame` is the ImageClipFrame the image is placed
+    // with, or null for no clip; the image runtime's containers read it.
     STDMETHOD(Render)(IUnknown* displayList, IUnknown* parentItem, const ImageDrawContext* context,
-                      const oztImage::Geometry* geometry, void* reserved, int renderFlags) = 0;
+                      const oztImage::Geometry* geometry, void* clipFrame, int renderFlags) = 0;
     // 11: draws the image and its effects into the device context.
     STDMETHOD(Draw)(HDC dc, const ImageDrawContext* context, const oztImage::Geometry* geometry,
                     const ImageClipFrame* clip, int drawFlags) = 0;

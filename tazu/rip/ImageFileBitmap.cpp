@@ -53,8 +53,11 @@ CImageFileBitmap::CImageFileBitmap(std::shared_ptr<CImageSource> source, CString
 
 ComPtr<IBitmap> CImageFileBitmap::GetBitmap()
 {
+    const std::shared_ptr<CImageSource> source = GetSource();
+    if (!source)
+        return nullptr;
     CImageFileBitmapLoader loader(this);
-    return loader.LoadBitmapFile(GetSource()->GetCurrentPath());
+    return loader.LoadBitmapFile(source->GetCurrentPath());
 }
 
 BitmapFileItem OpenBitmapFile(const CString& path)

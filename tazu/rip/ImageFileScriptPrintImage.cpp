@@ -1,3 +1,6 @@
+// The page image of a page with its own bitmaps.
+#include "tazu/rip/ImageFileScriptPrint.h"
+
 #include <climits>
 
 #include "Almek/CurrentException.h"
@@ -13,7 +16,6 @@
 #include "platform/com/variant_change.h"
 #include "platform/com/variant_t.h"
 #include "platform/storage/storage.h"
-#include "tazu/rip/ImageFileScriptPrint.h"
 #include "tazu/rip/RuntimeObject.h"
 
 namespace {

@@ -1,0 +1,105 @@
+// A test thread with COM initialised, the registry hives in a temporary
+// folder and the runtime registered there by its own DllRegisterServer, so
+// that every element is created as the station creates it, plus the
+// drawing surfaces and pictures the composition tests share.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "imagecore/PageImageWriter.h"
+#include "oztImage/Bitmap.h"
+#include "oztImage/Image.h"
+#include "platform/com/bstr_t.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/variant_t.h"
+#include "platform/gdi/types.h"
+#include "support/registry_sandbox.h"
+
+// Blue, green, red, as pixels are stored.
+using Bgr = std::array<BYTE, 3>;
+
+inline Bgr Colour(BYTE r, BYTE g, BYTE b)
+{
+    return Bgr{b, g, r};
+}
+
+inline const Bgr kWhite = Colour(255, 255, 255);
+
+std::string ToString(const Bgr& c);
+
+// A memory DC over a white 24-bit surface, reporting the resolution given.
+class TestSurface {
+public:
+    TestSurface(int width, int height, int dpi);
+    ~TestSurface();
+    TestSurface(const TestSurface&) = delete;
+    TestSurface& operator=(const TestSurface&) = delete;
+
+    HDC Dc() const { return dc_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Bgr At(int x, int y) const;
+    // Every byte of the picture, top row first.
+    std::vector<BYTE> Picture() const;
+
+private:
+    int width_;
+    int height_;
+    HDC reference_ = nullptr;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+};
+
+// A page of the given size in inches mapped onto a surface of dpi pixels
+// per inch: the mapping the station's page renderer makes.
+ImageDrawContext PageContext(double widthInches, double heightInches, int dpi);
+// The geometry of the whole page, in inches.
+oztImage::Geometry PageGeometry(double widthInches, double heightInches);
+
+VARIANT TextKey(const char16_t* text);
+VARIANT NumberKey(short value);
+
+// Creates an object as the station does: every class context, OleRun,
+// then the interface.
+ComPtr<IUnknown> CreateUnknown(REFCLSID clsid);
+template <class Interface>
+ComPtr<Interface> Create(REFCLSID clsid)
+{
+    ComPtr<IUnknown> unknown = CreateUnknown(clsid);
+    ComPtr<Interface> result;
+    if (unknown) {
+        EXPECT_EQ(unknown.QueryInterface(result), S_OK);
+    }
+    return result;
+}
+
+// A bitmap object of four flat quarters (top left, top right, bottom left,
+// bottom right).
+ComPtr<IBitmap> QuarterBitmap(int width, int height, const std::array<Bgr, 4>& quarters);
+ComPtr<IBitmap> FlatBitmap(int width, int height, const Bgr& colour);
+
+class CompositionTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The runtime's page writer, found by name as a tool finds it.
+    ImageCoreSavePageImageFunction Saver() const;
+
+    std::string Path(const std::string& name) const { return (sandbox_.Dir() / name).string(); }
+    std::u16string WidePath(const std::string& name) const { return sandbox_.Dir().wide(name); }
+
+    void* library_ = nullptr;
+    RegistrySandbox sandbox_;
+    // The colour directory (with its sRGB profile) in the same folder.
+    ScopedEnvironment colours_{"RASTELO_COLOR_DIRECTORY", (sandbox_.Dir() / "color").string()};
+};
+
+// The value of a tag as an integer (0 when absent).
+long IntegerTag(IImage* image, const char16_t* name);
+HRESULT SetTag(IImage* image, const char16_t* name, const _variant_t& value);

@@ -1,0 +1,242 @@
+#include "tools/jobwriter/HeaderEncoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace jobwriter {
+namespace {
+
+bool IsLayout1(WORD version)
+{
+    return (version & 0xFF00) == kVersionLayout1;
+}
+
+template <class T>
+void Append(std::vector<BYTE>& data, T value)
+{
+    static_assert(std::endian::native == std::endian::little, "fields are written in memory order");
+    BYTE bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    data.insert(data.end(), bytes, bytes + sizeof(T));
+}
+
+} // namespace
+
+WORD CheckWord(const std::array<BYTE, 16>& jobId, DWORD jobValue)
+{
+    DWORD sum = 0;
+    for (size_t i = 0; i < jobId.size(); i += 2)
+        sum += DWORD(jobId[i]) | (DWORD(jobId[i + 1]) << 8);
+    return static_cast<WORD>((sum ^ jobValue ^ (jobValue >> 16)) & 0xFFFF);
+}
+
+void HeaderEncoder::Raw(std::span<const BYTE> bytes)
+{
+    data_.insert(data_.end(), bytes.begin(), bytes.end());
+}
+
+void HeaderEncoder::Byte(BYTE value)
+{
+    data_.push_back(value);
+}
+
+void HeaderEncoder::Word(WORD value)
+{
+    Append(data_, value);
+}
+
+void HeaderEncoder::Dword(DWORD value)
+{
+    Append(data_, value);
+}
+
+void HeaderEncoder::Long(LONG value)
+{
+    Append(data_, value);
+}
+
+void HeaderEncoder::Double(double value)
+{
+    Append(data_, value);
+}
+
+void HeaderEncoder::Count(DWORD count)
+{
+    if (count < 0xFF) {
+        Byte(static_cast<BYTE>(count));
+    } else if (count < 0xFFFE) {
+        Byte(0xFF);
+        Word(static_cast<WORD>(count));
+    } else {
+        Byte(0xFF);
+        Word(0xFFFF);
+        Dword(count);
+    }
+}
+
+void HeaderEncoder::String(const std::u16string& text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+    if (ascii) {
+        Count(static_cast<DWORD>(text.size()));
+        for (char16_t c : text)
+            Byte(static_cast<BYTE>(c));
+        return;
+    }
+    Byte(0xFF);
+    Word(0xFFFE);
+    Count(static_cast<DWORD>(text.size()));
+    for (char16_t c : text)
+        Word(static_cast<WORD>(c));
+}
+
+void HeaderEncoder::Value(const ValueSpec& value)
+{
+    // VARIANT type codes.
+    constexpr WORD kEmpty = 0;
+    constexpr WORD kInt = 3;
+    constexpr WORD kDouble = 5;
+    constexpr WORD kText = 8;
+    switch (value.kind) {
+    case ValueSpec::Kind::Empty: Word(kEmpty); break;
+    case ValueSpec::Kind::Int:
+        Word(kInt);
+        Long(value.intValue);
+        break;
+    case ValueSpec::Kind::Double:
+        Word(kDouble);
+        Double(value.doubleValue);
+        break;
+    case ValueSpec::Kind::Text:
+        // The byte length, then the UTF-16 units.
+        Word(kText);
+        Dword(static_cast<DWORD>(value.text.size() * 2));
+        for (char16_t c : value.text)
+            Word(static_cast<WORD>(c));
+        break;
+    case ValueSpec::Kind::Raw: Raw(value.raw); break;
+    }
+}
+
+void HeaderEncoder::Signature(const JobSpec& job)
+{
+    Raw(job.magic);
+    String(job.kind);
+}
+
+void HeaderEncoder::JobHeader(const JobSpec& job)
+{
+    Word(job.version);
+    if (IsLayout1(job.version)) {
+        String(job.detail);
+        String(job.name);
+    } else {
+        Raw(job.jobId);
+        Dword(job.jobValue);
+        String(job.user);
+        String(job.computer);
+        Double(job.sent);
+        String(job.detail);
+        String(job.name);
+        Word(job.checkWord.value_or(CheckWord(job.jobId, job.jobValue)));
+        switch (job.version & 0xFF00) {
+        case kVersionOneIcmEntry: IcmEntry(job.icm.empty() ? IcmEntrySpec{} : job.icm.front()); break;
+        case kVersionIcmTable:
+            Dword(job.icmCount.value_or(static_cast<DWORD>(job.icm.size())));
+            for (const IcmEntrySpec& entry : job.icm) {
+                Long(entry.key);
+                IcmEntry(entry);
+            }
+            break;
+        default: break;
+        }
+    }
+    Dword(job.recordCount.value_or(static_cast<DWORD>(job.pages.size())));
+}
+
+void HeaderEncoder::IcmEntry(const IcmEntrySpec& entry)
+{
+    Long(entry.spaceId);
+    if (entry.spaceId == kSpaceProfile) {
+        Dword(entry.profileLength.value_or(static_cast<DWORD>(entry.profile.size())));
+        Raw(entry.profile);
+    }
+}
+
+void HeaderEncoder::CutMarks(const CutMarksSpec& marks)
+{
+    Word(marks.schema);
+    Byte(marks.orientation);
+    Long(marks.units);
+    Dword(marks.count.value_or(static_cast<DWORD>(marks.positions.size())));
+    for (const CutPosition& p : marks.positions) {
+        Double(p.position);
+        Byte(p.flags);
+    }
+}
+
+void HeaderEncoder::Sharpen(const SharpenSpec& sharpen)
+{
+    Byte(sharpen.marker);
+    Word(sharpen.schema);
+    Byte(sharpen.on);
+    Word(sharpen.kernel);
+    Word(sharpen.strength);
+}
+
+void HeaderEncoder::PageRecord(WORD version, const PageSpec& page)
+{
+    if (IsLayout1(version))
+        PageRecord1(page);
+    else
+        PageRecord2(page);
+}
+
+void HeaderEncoder::PageRecord1(const PageSpec& page)
+{
+    // Records from 0x0110 on end with sharpen values.
+    constexpr WORD kSharpenSchema = 0x0110;
+    const WORD schema = page.schema.value_or(page.sharpen ? kSharpenSchema : 0x0100);
+    Word(schema);
+    Dword(page.flags);
+    String(page.pageName);
+    String(page.imageName);
+    Dword(page.copies);
+    Double(page.width);
+    Double(page.height);
+    Dword(page.position);
+    String(page.indexText);
+    for (int i = 0; i < 5; ++i)
+        Dword(0);
+    Value(page.value);
+    if ((schema & 0xFF00) == 0x0100 && schema >= kSharpenSchema)
+        Sharpen(page.sharpen.value_or(SharpenSpec{}));
+}
+
+void HeaderEncoder::PageRecord2(const PageSpec& page)
+{
+    Word(page.schema.value_or(0x0300));
+    Dword(page.flags);
+    String(page.pageName);
+    String(page.imageName);
+    Dword(page.copies);
+    Double(page.width);
+    Double(page.height);
+    CutMarks(page.cutMarks);
+    Dword(page.position);
+    Dword(0);
+    Value(page.value);
+}
+
+std::vector<BYTE> EncodeJobHeader(const JobSpec& job)
+{
+    HeaderEncoder out;
+    out.Signature(job);
+    out.JobHeader(job);
+    for (const PageSpec& page : job.pages)
+        out.PageRecord(job.version, page);
+    return out.Data();
+}
+
+} // namespace jobwriter
