@@ -31,6 +31,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/icm/icm.h"
 #include "platform/win32/unicode.h"
+#include "support/dib_info.h"
 #include "support/printer_profile.h"
 
 namespace {
@@ -94,13 +95,7 @@ struct Scene {
         GetLogColorSpaceW(srgb->GetHandle(0), &logical, sizeof logical);
         CreateProfileFromLogColorSpaceW(&logical, sourceBytes);
 
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = Rgb24Info(kWidth, kHeight);
         info.bmiHeader.biXPelsPerMeter = info.bmiHeader.biYPelsPerMeter = kDpi * 10000 / 254;
         BYTE* bits = nullptr;
         HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);

@@ -61,6 +61,29 @@ std::shared_ptr<FontInstance> Selected(HDC hdc, std::shared_ptr<DeviceContext>& 
     return font;
 }
 
+// Lays out each character of [first, last] on its own and stores what
+// measure makes of its run; FALSE for a bad range (ERROR_INVALID_PARAMETER),
+// an unknown DC or a failed layout.
+template <class Width, class Measure>
+BOOL MeasureEachChar(HDC hdc, UINT first, UINT last, Width* widths, Measure measure)
+{
+    if (!widths || last < first || last - first >= kMaxCharRange) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto dc = LookupDC(hdc);
+    if (!dc)
+        return FALSE;
+    for (UINT c = first; c <= last; ++c) {
+        const char16_t text[2] = {static_cast<char16_t>(c), 0};
+        TextRun run;
+        if (!LayoutRun(*dc, std::u16string_view(text, 1), nullptr, run))
+            return FALSE;
+        widths[c - first] = measure(run);
+    }
+    return TRUE;
+}
+
 } // namespace
 } // namespace gdi
 
@@ -221,42 +244,16 @@ int EnumFontFamiliesExW(HDC hdc, const LOGFONTW* font, FONTENUMPROCW proc, LPARA
 
 BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, INT* widths)
 {
-    if (!widths || last < first || last - first >= kMaxCharRange) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    auto dc = LookupDC(hdc);
-    if (!dc)
-        return FALSE;
-    for (UINT c = first; c <= last; ++c) {
-        const char16_t text[2] = {static_cast<char16_t>(c), 0};
-        TextRun run;
-        if (!LayoutRun(*dc, std::u16string_view(text, 1), nullptr, run))
-            return FALSE;
-        widths[c - first] = LogicalWidth(run, run.width);
-    }
-    return TRUE;
+    return MeasureEachChar(hdc, first, last, widths, [](const TextRun& run) { return LogicalWidth(run, run.width); });
 }
 
 BOOL GetCharABCWidthsW(HDC hdc, UINT first, UINT last, ABC* widths)
 {
-    if (!widths || last < first || last - first >= kMaxCharRange) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    auto dc = LookupDC(hdc);
-    if (!dc)
-        return FALSE;
-    for (UINT c = first; c <= last; ++c) {
-        const char16_t text[2] = {static_cast<char16_t>(c), 0};
-        TextRun run;
-        if (!LayoutRun(*dc, std::u16string_view(text, 1), nullptr, run))
-            return FALSE;
+    return MeasureEachChar(hdc, first, last, widths, [](const TextRun& run) {
         const QRectF box = run.font->raw.boundingRect(run.glyphs[0]);
         const int advance = LogicalWidth(run, run.width);
         const int a = LogicalWidth(run, std::floor(box.left()));
         const int b = box.isEmpty() ? 0 : LogicalWidth(run, std::ceil(box.right()) - std::floor(box.left()));
-        widths[c - first] = ABC{a, static_cast<UINT>(std::max(b, 0)), advance - a - b};
-    }
-    return TRUE;
+        return ABC{a, static_cast<UINT>(std::max(b, 0)), advance - a - b};
+    });
 }

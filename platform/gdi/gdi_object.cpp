@@ -1,20 +1,19 @@
 #include "platform/gdi/gdi_object.h"
 
-#include <mutex>
-#include <unordered_map>
+#include <atomic>
 
 #include "platform/win32/error_codes.h"
+#include "platform/win32/handle_table.h"
 #include "platform/win32/last_error.h"
 
 namespace gdi {
 namespace {
 
 struct ObjectTable {
-    std::mutex mutex;
     // Handles count up from a value no allocator hands out, in steps that keep
     // them aligned like pointers.
-    std::uintptr_t next = 0x10000;
-    std::unordered_map<HGDIOBJ, std::shared_ptr<GdiObject>> objects;
+    std::atomic<std::uintptr_t> next{0x10000};
+    win32::HandleTable<HGDIOBJ, GdiObject> objects;
 };
 
 ObjectTable& Table()
@@ -28,42 +27,18 @@ ObjectTable& Table()
 HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object)
 {
     auto& table = Table();
-    std::lock_guard lock(table.mutex);
-    table.next += 16;
-    auto handle = reinterpret_cast<HGDIOBJ>(table.next);
+    auto handle = reinterpret_cast<HGDIOBJ>(table.next += 16);
     object->handle_ = handle;
-    table.objects.emplace(handle, std::move(object));
+    table.objects.Add(handle, std::move(object));
     return handle;
 }
 
-std::shared_ptr<GdiObject> LookupObject(HGDIOBJ handle)
-{
-    auto& table = Table();
-    std::lock_guard lock(table.mutex);
-    auto it = table.objects.find(handle);
-    if (it == table.objects.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return it->second;
-}
+std::shared_ptr<GdiObject> LookupObject(HGDIOBJ handle) { return Table().objects.Find(handle); }
 
 bool ReleaseObjectHandle(HGDIOBJ handle)
 {
-    std::shared_ptr<GdiObject> object;
-    {
-        auto& table = Table();
-        std::lock_guard lock(table.mutex);
-        auto it = table.objects.find(handle);
-        if (it == table.objects.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return false;
-        }
-        object = std::move(it->second);
-        table.objects.erase(it);
-    }
-    object.reset(); // outside the lock: a DC's destructor releases further objects
-    return true;
+    // Outside the table's lock: a DC's destructor releases further objects.
+    return Table().objects.Remove(handle) != nullptr;
 }
 
 void LookupFailed() { SetLastError(ERROR_INVALID_HANDLE); }

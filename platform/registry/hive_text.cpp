@@ -18,25 +18,6 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool IsControl(unsigned c) { return c < 0x20 || c == 0x7F; }
 
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 void AppendUnitHex(std::string& out, char16_t unit)
 {
     for (int shift = 12; shift >= 0; shift -= 4)
@@ -44,21 +25,23 @@ void AppendUnitHex(std::string& out, char16_t unit)
 }
 
 // Appends text as UTF-8, handing each unit that needs it (and every lone
-// surrogate) to escape.
+// surrogate) to escape. The plain runs between escapes hold only whole
+// surrogate pairs, so WideToUtf8 never substitutes anything in them.
 template <class NeedsEscape, class Escape>
 void AppendText(std::string& out, std::u16string_view text, NeedsEscape needsEscape, Escape escape)
 {
+    size_t runStart = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
             ++i;
         } else if (IsHighSurrogate(c) || IsLowSurrogate(c) || needsEscape(c)) {
+            out += WideToUtf8(text.substr(runStart, i - runStart));
             escape(out, c);
-        } else {
-            AppendUtf8(out, c);
+            runStart = i + 1;
         }
     }
+    out += WideToUtf8(text.substr(runStart));
 }
 
 void AppendKeyName(std::string& out, std::u16string_view name)

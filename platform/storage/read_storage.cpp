@@ -65,39 +65,44 @@ HRESULT ReadStorage::CreateStream(LPCOLESTR, DWORD, DWORD, DWORD, IStream** stre
     return STG_E_ACCESSDENIED;
 }
 
-HRESULT ReadStorage::OpenStream(LPCOLESTR name, void* reserved1, DWORD mode, DWORD reserved2, IStream** stream)
+template <class Interface, class Make>
+HRESULT ReadStorage::OpenElement(LPCOLESTR name, DWORD mode, bool reservedUsed, DWORD type, Interface** out,
+                                 Make make)
 {
-    if (!stream)
+    if (!out)
         return STG_E_INVALIDPOINTER;
-    *stream = nullptr;
+    *out = nullptr;
     try {
-        if (reserved1 || reserved2)
+        if (reservedUsed)
             return STG_E_INVALIDPARAMETER;
         HRESULT hr = CheckElementName(name);
         if (SUCCEEDED(hr))
-            hr = CheckElementMode(mode, false, false, false);
+            hr = CheckElementMode(mode, false, type == STGTY_STORAGE, false);
         if (FAILED(hr))
             return hr;
         std::lock_guard lock(document_->mutex);
-        return OpenStreamLocked(name, mode, stream);
+        if (document_->reverted)
+            return STG_E_REVERTED;
+        GsfRef<GsfInput> child;
+        ElementInfo info;
+        hr = OpenChild(name, child, info);
+        if (FAILED(hr))
+            return hr;
+        if (info.type != type)
+            return STG_E_FILENOTFOUND;
+        *out = make(std::move(child), std::move(info));
+        return S_OK;
     } catch (...) {
         return CurrentExceptionResult();
     }
 }
 
-HRESULT ReadStorage::OpenStreamLocked(LPCOLESTR name, DWORD mode, IStream** stream)
+HRESULT ReadStorage::OpenStream(LPCOLESTR name, void* reserved1, DWORD mode, DWORD reserved2, IStream** stream)
 {
-    if (document_->reverted)
-        return STG_E_REVERTED;
-    GsfRef<GsfInput> child;
-    ElementInfo info;
-    const HRESULT hr = OpenChild(name, child, info);
-    if (FAILED(hr))
-        return hr;
-    if (info.type != STGTY_STREAM)
-        return STG_E_FILENOTFOUND;
-    *stream = new ReadStream(document_, std::move(child), std::move(info), mode);
-    return S_OK;
+    return OpenElement(name, mode, reserved1 || reserved2, STGTY_STREAM, stream,
+                       [&](GsfRef<GsfInput> child, ElementInfo info) {
+                           return new ReadStream(document_, std::move(child), std::move(info), mode);
+                       });
 }
 
 HRESULT ReadStorage::CreateStorage(LPCOLESTR, DWORD, DWORD, DWORD, IStorage** storage)
@@ -111,38 +116,11 @@ HRESULT ReadStorage::CreateStorage(LPCOLESTR, DWORD, DWORD, DWORD, IStorage** st
 HRESULT ReadStorage::OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD reserved,
                                  IStorage** storage)
 {
-    if (!storage)
-        return STG_E_INVALIDPOINTER;
-    *storage = nullptr;
-    try {
-        if (priority || exclude || reserved)
-            return STG_E_INVALIDPARAMETER;
-        HRESULT hr = CheckElementName(name);
-        if (SUCCEEDED(hr))
-            hr = CheckElementMode(mode, false, true, false);
-        if (FAILED(hr))
-            return hr;
-        std::lock_guard lock(document_->mutex);
-        return OpenStorageLocked(name, mode, storage);
-    } catch (...) {
-        return CurrentExceptionResult();
-    }
-}
-
-HRESULT ReadStorage::OpenStorageLocked(LPCOLESTR name, DWORD mode, IStorage** storage)
-{
-    if (document_->reverted)
-        return STG_E_REVERTED;
-    GsfRef<GsfInput> child;
-    ElementInfo info;
-    const HRESULT hr = OpenChild(name, child, info);
-    if (FAILED(hr))
-        return hr;
-    if (info.type != STGTY_STORAGE)
-        return STG_E_FILENOTFOUND;
-    auto directory = GsfRef<GsfInfile>::adopt(GSF_INFILE(child.release()));
-    *storage = new ReadStorage(document_, std::move(directory), std::move(info), mode, false);
-    return S_OK;
+    return OpenElement(name, mode, priority || exclude || reserved, STGTY_STORAGE, storage,
+                       [&](GsfRef<GsfInput> child, ElementInfo info) {
+                           auto directory = GsfRef<GsfInfile>::adopt(GSF_INFILE(child.release()));
+                           return new ReadStorage(document_, std::move(directory), std::move(info), mode, false);
+                       });
 }
 
 HRESULT ReadStorage::CopyTo(DWORD excludeCount, const IID* excludeIids, SNB excludeNames, IStorage* target)

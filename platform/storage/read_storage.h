@@ -48,8 +48,11 @@ private:
     // Opens the element of that name: S_OK, STG_E_FILENOTFOUND, or
     // STG_E_DOCFILECORRUPT when libgsf cannot make it (under the lock).
     HRESULT OpenChild(std::u16string_view name, GsfRef<GsfInput>& child, ElementInfo& info);
-    HRESULT OpenStreamLocked(LPCOLESTR name, DWORD mode, IStream** stream);
-    HRESULT OpenStorageLocked(LPCOLESTR name, DWORD mode, IStorage** storage);
+    // What both open calls share: the argument, name and mode checks, then,
+    // under the document's lock, the element of that name and type, and
+    // make's interface on it in out.
+    template <class Interface, class Make>
+    HRESULT OpenElement(LPCOLESTR name, DWORD mode, bool reservedUsed, DWORD type, Interface** out, Make make);
     HRESULT EnumLocked(IEnumSTATSTG** elements);
 
     std::shared_ptr<ReadDocument> document_;

@@ -67,106 +67,63 @@ HRESULT WriteStorage::FindElement(LPCOLESTR name, bool isStorage, std::shared_pt
     return found && found->storage == isStorage ? S_OK : STG_E_FILENOTFOUND;
 }
 
-HRESULT WriteStorage::CreateStream(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2, IStream** stream)
+template <class Interface, class Make>
+HRESULT WriteStorage::OpenElement(LPCOLESTR name, DWORD mode, bool reservedUsed, bool creating, bool isStorage,
+                                  Interface** out, Make make)
 {
-    if (!stream)
+    if (!out)
         return STG_E_INVALIDPOINTER;
-    *stream = nullptr;
+    *out = nullptr;
     try {
-        if (reserved1 || reserved2)
+        if (reservedUsed)
             return STG_E_INVALIDPARAMETER;
-        if (!Writable())
+        if (creating && !Writable())
             return STG_E_ACCESSDENIED;
         HRESULT hr = CheckElementName(name);
         if (SUCCEEDED(hr))
-            hr = CheckElementMode(mode, true, false, true);
+            hr = CheckElementMode(mode, creating, false, Writable());
         if (FAILED(hr))
             return hr;
         std::lock_guard lock(document_->mutex);
-        std::shared_ptr<WriteNode> added;
-        hr = AddElement(name, mode, false, added);
+        std::shared_ptr<WriteNode> node;
+        hr = creating ? AddElement(name, mode, isStorage, node) : FindElement(name, isStorage, node);
         if (SUCCEEDED(hr))
-            *stream = new WriteStream(document_, added, mode);
+            *out = make(node);
         return hr;
     } catch (...) {
         return CurrentExceptionResult();
     }
 }
 
+HRESULT WriteStorage::CreateStream(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2, IStream** stream)
+{
+    return OpenElement(name, mode, reserved1 || reserved2, true, false, stream,
+                       [&](const std::shared_ptr<WriteNode>& node) { return new WriteStream(document_, node, mode); });
+}
+
 HRESULT WriteStorage::OpenStream(LPCOLESTR name, void* reserved1, DWORD mode, DWORD reserved2, IStream** stream)
 {
-    if (!stream)
-        return STG_E_INVALIDPOINTER;
-    *stream = nullptr;
-    try {
-        if (reserved1 || reserved2)
-            return STG_E_INVALIDPARAMETER;
-        HRESULT hr = CheckElementName(name);
-        if (SUCCEEDED(hr))
-            hr = CheckElementMode(mode, false, false, Writable());
-        if (FAILED(hr))
-            return hr;
-        std::lock_guard lock(document_->mutex);
-        std::shared_ptr<WriteNode> found;
-        hr = FindElement(name, false, found);
-        if (SUCCEEDED(hr))
-            *stream = new WriteStream(document_, found, mode);
-        return hr;
-    } catch (...) {
-        return CurrentExceptionResult();
-    }
+    return OpenElement(name, mode, reserved1 || reserved2, false, false, stream,
+                       [&](const std::shared_ptr<WriteNode>& node) { return new WriteStream(document_, node, mode); });
 }
 
 HRESULT WriteStorage::CreateStorage(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2,
                                     IStorage** storage)
 {
-    if (!storage)
-        return STG_E_INVALIDPOINTER;
-    *storage = nullptr;
-    try {
-        if (reserved1 || reserved2)
-            return STG_E_INVALIDPARAMETER;
-        if (!Writable())
-            return STG_E_ACCESSDENIED;
-        HRESULT hr = CheckElementName(name);
-        if (SUCCEEDED(hr))
-            hr = CheckElementMode(mode, true, false, true);
-        if (FAILED(hr))
-            return hr;
-        std::lock_guard lock(document_->mutex);
-        std::shared_ptr<WriteNode> added;
-        hr = AddElement(name, mode, true, added);
-        if (SUCCEEDED(hr))
-            *storage = new WriteStorage(document_, added, mode, false, depth_ + 1);
-        return hr;
-    } catch (...) {
-        return CurrentExceptionResult();
-    }
+    return OpenElement(name, mode, reserved1 || reserved2, true, true, storage,
+                       [&](const std::shared_ptr<WriteNode>& node) { return SubStorage(node, mode); });
 }
 
 HRESULT WriteStorage::OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD reserved,
                                   IStorage** storage)
 {
-    if (!storage)
-        return STG_E_INVALIDPOINTER;
-    *storage = nullptr;
-    try {
-        if (priority || exclude || reserved)
-            return STG_E_INVALIDPARAMETER;
-        HRESULT hr = CheckElementName(name);
-        if (SUCCEEDED(hr))
-            hr = CheckElementMode(mode, false, false, Writable());
-        if (FAILED(hr))
-            return hr;
-        std::lock_guard lock(document_->mutex);
-        std::shared_ptr<WriteNode> found;
-        hr = FindElement(name, true, found);
-        if (SUCCEEDED(hr))
-            *storage = new WriteStorage(document_, found, mode, false, depth_ + 1);
-        return hr;
-    } catch (...) {
-        return CurrentExceptionResult();
-    }
+    return OpenElement(name, mode, priority || exclude || reserved, false, true, storage,
+                       [&](const std::shared_ptr<WriteNode>& node) { return SubStorage(node, mode); });
+}
+
+WriteStorage* WriteStorage::SubStorage(const std::shared_ptr<WriteNode>& node, DWORD mode) const
+{
+    return new WriteStorage(document_, node, mode, false, depth_ + 1);
 }
 
 HRESULT WriteStorage::CopyTo(DWORD excludeCount, const IID* excludeIids, SNB excludeNames, IStorage* target)

@@ -43,6 +43,13 @@ private:
     // Adds a new element, replacing one of the same name under STGM_CREATE.
     HRESULT AddElement(LPCOLESTR name, DWORD mode, bool isStorage, std::shared_ptr<WriteNode>& added);
     HRESULT FindElement(LPCOLESTR name, bool isStorage, std::shared_ptr<WriteNode>& found) const;
+    // What the create and open calls share: the argument, name and mode
+    // checks, then, under the document's lock, the element added (creating)
+    // or found, and make's interface on it in out.
+    template <class Interface, class Make>
+    HRESULT OpenElement(LPCOLESTR name, DWORD mode, bool reservedUsed, bool creating, bool isStorage,
+                        Interface** out, Make make);
+    WriteStorage* SubStorage(const std::shared_ptr<WriteNode>& node, DWORD mode) const;
     // MoveElementTo within one document: the tree is changed directly.
     HRESULT MoveWithin(WriteStorage& target, LPCOLESTR name, LPCOLESTR newName, bool move);
 

@@ -1,24 +1,17 @@
 #include "platform/win32/handle.h"
 
-#include <mutex>
-#include <unordered_map>
-
 #include "platform/win32/error_codes.h"
+#include "platform/win32/handle_table.h"
 #include "platform/win32/last_error.h"
 
 namespace win32 {
 namespace {
 
-struct HandleTable {
-    std::mutex mutex;
-    std::unordered_map<HANDLE, std::shared_ptr<KernelObject>> objects;
-};
-
 // Never destroyed: a worker thread may still close its handles while the
 // process runs its exit handlers.
-HandleTable& Table()
+HandleTable<HANDLE, KernelObject>& Table()
 {
-    static HandleTable* table = new HandleTable;
+    static auto* table = new HandleTable<HANDLE, KernelObject>;
     return *table;
 }
 
@@ -27,23 +20,11 @@ HandleTable& Table()
 HANDLE RegisterHandle(std::shared_ptr<KernelObject> object)
 {
     HANDLE handle = object.get();
-    auto& table = Table();
-    std::lock_guard lock(table.mutex);
-    table.objects.emplace(handle, std::move(object));
+    Table().Add(handle, std::move(object));
     return handle;
 }
 
-std::shared_ptr<KernelObject> LookupHandle(HANDLE handle)
-{
-    auto& table = Table();
-    std::lock_guard lock(table.mutex);
-    auto it = table.objects.find(handle);
-    if (it == table.objects.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return it->second;
-}
+std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) { return Table().Find(handle); }
 
 void LookupHandleFailed() { SetLastError(ERROR_INVALID_HANDLE); }
 
@@ -51,20 +32,7 @@ void LookupHandleFailed() { SetLastError(ERROR_INVALID_HANDLE); }
 
 BOOL CloseHandle(HANDLE handle)
 {
-    std::shared_ptr<win32::KernelObject> object;
-    {
-        auto& table = win32::Table();
-        std::lock_guard lock(table.mutex);
-        auto it = table.objects.find(handle);
-        if (it == table.objects.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        object = std::move(it->second);
-        table.objects.erase(it);
-    }
-    // The object dies outside the lock: its destructor may close a file or
-    // wake waiters.
-    object.reset();
-    return TRUE;
+    // The object dies outside the table's lock: its destructor may close a
+    // file or wake waiters.
+    return win32::Table().Remove(handle) ? TRUE : FALSE;
 }

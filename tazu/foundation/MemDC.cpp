@@ -2,11 +2,8 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/blit.h"
-#include "platform/gdi/clip.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing_objects.h"
-#include "platform/gdi/printing.h"
-#include "platform/gdi/text.h"
 #include "platform/gdi/transform.h"
 
 namespace {
@@ -69,48 +66,6 @@ bool CMemDC::Flush()
         return true;
     return ::BitBlt(m_target, m_rect.left, m_rect.top, WidthOf(m_rect), HeightOf(m_rect), m_memDC, m_rect.left,
                     m_rect.top, SRCCOPY) != FALSE;
-}
-
-BOOL CMemDC::PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
-
-BOOL CMemDC::RectVisible(const RECT* rect) const { return ::RectVisible(m_hDC, rect); }
-
-BOOL CMemDC::TextOut(int x, int y, LPCWSTR text, int count) { return ::TextOutW(m_hDC, x, y, text, count); }
-
-BOOL CMemDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                        const INT* advances)
-{
-    return ::ExtTextOutW(m_hDC, x, y, options, rect, text, count, advances);
-}
-
-SIZE CMemDC::TabbedTextOut(int x, int y, LPCWSTR text, int count, int tabCount, const INT* tabStops,
-                           int tabOrigin)
-{
-    const DWORD extent =
-        static_cast<DWORD>(::TabbedTextOutW(m_hDC, x, y, text, count, tabCount, tabStops, tabOrigin));
-    return SIZE{static_cast<LONG>(extent & 0xFFFF), static_cast<LONG>(extent >> 16)};
-}
-
-int CMemDC::DrawText(LPCWSTR text, int count, RECT* rect, UINT format)
-{
-    return ::DrawTextW(m_hDC, text, count, rect, format);
-}
-
-int CMemDC::DrawTextEx(LPWSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params)
-{
-    return ::DrawTextExW(m_hDC, text, count, rect, format, params);
-}
-
-BOOL CMemDC::GrayString(CBrush* brush, GRAYSTRINGPROC output, LPARAM data, int count, int x, int y, int width,
-                        int height)
-{
-    return ::GrayStringW(m_hDC, brush ? static_cast<HBRUSH>(*brush) : nullptr, output, data, count, x, y, width,
-                         height);
-}
-
-int CMemDC::Escape(int escape, int count, LPCSTR input, LPVOID output)
-{
-    return ::Escape(m_hDC, escape, count, input, output);
 }
 
 bool CopyDCToBitmap(CBitmap& bitmap, CDC& source, const RECT& rect)

@@ -22,18 +22,8 @@ public:
     // and when drawing went straight to the target.
     bool Flush();
 
-    BOOL PtVisible(int x, int y) const override;
-    BOOL RectVisible(const RECT* rect) const override;
-    BOOL TextOut(int x, int y, LPCWSTR text, int count) override;
-    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                    const INT* advances) override;
-    SIZE TabbedTextOut(int x, int y, LPCWSTR text, int count, int tabCount, const INT* tabStops,
-                       int tabOrigin) override;
-    int DrawText(LPCWSTR text, int count, RECT* rect, UINT format) override;
-    int DrawTextEx(LPWSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params) override;
-    BOOL GrayString(CBrush* brush, GRAYSTRINGPROC output, LPARAM data, int count, int x, int y, int width,
-                    int height) override;
-    int Escape(int escape, int count, LPCSTR input, LPVOID output) override;
+    // The output calls are CDC's own: they go to the attached handle, which
+    // is the memory DC, or the target when drawing goes straight to it.
 
 private:
     void Create(const RECT* rect, bool copyTarget);

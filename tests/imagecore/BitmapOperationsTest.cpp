@@ -9,6 +9,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing_objects.h"
+#include "support/dib_info.h"
 
 namespace {
 
@@ -265,12 +266,7 @@ TEST_F(ImageCoreTest, DrawsIntoADeviceContext)
 {
     const TestPicture picture = TestPicture::Pattern(3, 2);
     ComPtr<IBitmap> bitmap = BitmapOf(picture);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 6;
-    info.bmiHeader.biHeight = -4;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    BITMAPINFO info = Rgb24Info(6, -4);
     void* memory = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);

@@ -5,45 +5,20 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/icm/icm.h"
 #include "platform/win32/unicode.h"
+#include "support/colour_folders.h"
+#include "support/dib_info.h"
 #include "support/printer_profile.h"
 
 namespace colour_test {
 namespace {
 
-std::filesystem::path SuiteFolder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rastelo-colour-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
-class FolderEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(TempFolder());
-        ::setenv("TMPDIR", TempFolder().c_str(), 1);
-        ::setenv("RASTELO_COLOR_DIRECTORY", ColorFolder().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(SuiteFolder(), ignored);
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new FolderEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ColourFolders);
 
 cmsHPROFILE OpenBytes(const Bytes& bytes)
 {
@@ -52,17 +27,10 @@ cmsHPROFILE OpenBytes(const Bytes& bytes)
 
 } // namespace
 
-std::filesystem::path TempFolder() { return SuiteFolder() / "tmp"; }
-std::filesystem::path ColorFolder() { return SuiteFolder() / "color"; }
+std::filesystem::path TempFolder() { return ColourFolders::Temp(); }
+std::filesystem::path ColorFolder() { return ColourFolders::Color(); }
 
-std::vector<std::filesystem::path> ProfileFiles()
-{
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(TempFolder()))
-        if (entry.path().filename().string().rfind("ICM", 0) == 0)
-            found.push_back(entry.path());
-    return found;
-}
+std::vector<std::filesystem::path> ProfileFiles() { return ColourFolders::ProfileFiles(); }
 
 Bytes ReadBytes(const std::filesystem::path& path)
 {
@@ -172,13 +140,7 @@ Bytes TestPixels(int count)
 Surface::Surface(int width, int height)
 {
     m_dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = Rgb24Info(width, -height);
     m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
     m_previous = SelectObject(m_dc, m_bitmap);
     m_stride = (width * 3 + 3) / 4 * 4;
@@ -201,13 +163,7 @@ Bytes Surface::Pixels(int x, int y, int count) const
 HBITMAP MakeRowBitmap(const Bytes& bgr)
 {
     const int width = static_cast<int>(bgr.size() / 3);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = 1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = Rgb24Info(width, 1);
     BYTE* bits = nullptr;
     HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
     if (dib)

@@ -19,6 +19,7 @@
 #include "platform/icm/icm.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/unicode.h"
+#include "support/dib_info.h"
 
 using namespace colour_test;
 
@@ -109,13 +110,7 @@ public:
 
     STDMETHOD(Draw)(HDC dc, const ImageDrawContext*, const oztImage::Geometry*, const ImageClipFrame*, int) override
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = static_cast<LONG>(m_pixels.size() / 3);
-        info.bmiHeader.biHeight = 1;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = Rgb24Info(static_cast<LONG>(m_pixels.size() / 3), 1);
         const int width = info.bmiHeader.biWidth;
         return StretchDIBits(dc, 0, m_row, width, 1, 0, 0, width, 1, m_pixels.data(), &info, DIB_RGB_COLORS,
                              SRCCOPY)

@@ -1,4 +1,3 @@
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -11,40 +10,13 @@
 #include "Almek/LUT.h"
 #include "Almek/SharpenValues.h"
 #include "platform/com/safearray.h"
+#include "support/record_bytes.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-// Little-endian pieces of an expected record.
-struct Record {
-    Bytes bytes;
-    Record& Word(WORD w)
-    {
-        bytes.push_back(static_cast<BYTE>(w));
-        bytes.push_back(static_cast<BYTE>(w >> 8));
-        return *this;
-    }
-    Record& Byte(BYTE b)
-    {
-        bytes.push_back(b);
-        return *this;
-    }
-    Record& Dword(DWORD d)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<BYTE>(d >> (8 * i)));
-        return *this;
-    }
-    Record& Float(float f) { return Dword(std::bit_cast<DWORD>(f)); }
-    Record& Double(double d)
-    {
-        const auto bits = std::bit_cast<ULONGLONG>(d);
-        for (int i = 0; i < 8; ++i)
-            bytes.push_back(static_cast<BYTE>(bits >> (8 * i)));
-        return *this;
-    }
-};
+using test_support::Record;
 
 template <class T>
 Bytes Written(const T& value)

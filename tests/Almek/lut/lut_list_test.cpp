@@ -17,6 +17,7 @@
 #include "platform/com/persist.h"
 #include "platform/com/safearray.h"
 #include "platform/mfc/profile.h"
+#include "support/record_bytes.h"
 #include "support/registry_sandbox.h"
 
 namespace {
@@ -162,26 +163,7 @@ private:
 
 // ---- Stored forms ----
 
-struct Record {
-    Bytes bytes;
-    Record& Byte(BYTE b)
-    {
-        bytes.push_back(b);
-        return *this;
-    }
-    Record& Word(WORD w) { return Byte(static_cast<BYTE>(w)).Byte(static_cast<BYTE>(w >> 8)); }
-    Record& Dword(DWORD d) { return Word(static_cast<WORD>(d)).Word(static_cast<WORD>(d >> 16)); }
-    Record& Text(const std::string& s)
-    {
-        Byte(static_cast<BYTE>(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-    Record& Raw(const Bytes& b)
-    {
-        bytes.insert(bytes.end(), b.begin(), b.end());
-        return *this;
-    }
+struct Record : test_support::RecordBuilder<Record> {
     // An entry: id, name, "*", count, object bytes.
     Record& Entry(const std::string& id, const std::string& name, const Bytes& object)
     {

@@ -1,7 +1,5 @@
 // LUT lists over the image runtime's own LUT and bitmap objects, created by
 // class id from its registration, as the station creates them.
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include "Almek/Archive.h"
@@ -10,34 +8,13 @@
 #include "oztImage/Lut.h"
 #include "oztImage/RuntimeClasses.h"
 #include "platform/com/activation.h"
-#include "platform/com/apartment.h"
 #include "platform/com/com_error.h"
 #include "platform/com/safearray.h"
-#include "support/registry_sandbox.h"
+#include "support/registered_runtime.h"
 
 namespace {
 
-class RuntimeLUT : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        library_ = ::dlopen(IMAGECORE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library_, nullptr) << ::dlerror();
-        auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(library_, "DllRegisterServer"));
-        ASSERT_NE(reg, nullptr);
-        ASSERT_EQ(reg(), S_OK);
-    }
-    void TearDown() override
-    {
-        CoUninitialize();
-        if (library_)
-            ::dlclose(library_);
-    }
-
-    RegistrySandbox sandbox_;
-    void* library_ = nullptr;
-};
+class RuntimeLUT : public RegisteredRuntimeTest {};
 
 std::vector<BYTE> BytesOf(const VARIANT& values)
 {

@@ -6,14 +6,12 @@
 #include <cstring>
 
 #include "oztImage/RuntimeClasses.h"
-#include "platform/com/activation.h"
-#include "platform/com/apartment.h"
-#include "platform/com/ole_run.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/blit.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/surface.h"
+#include "support/dib_info.h"
 
 std::string ToString(const Bgr& c)
 {
@@ -31,12 +29,7 @@ TestSurface::TestSurface(int width, int height, int dpi) : width_(width), height
     // An information-only printer DC gives the memory DC its resolution.
     reference_ = gdi::CreatePrinterDC(page, nullptr, true);
     dc_ = CreateCompatibleDC(reference_);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    BITMAPINFO info = Rgb24Info(width, height);
     void* bits = nullptr;
     bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     previous_ = SelectObject(dc_, bitmap_);
@@ -107,41 +100,9 @@ VARIANT NumberKey(short value)
     return key;
 }
 
-void CompositionTest::SetUp()
-{
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    library_ = ::dlopen(IMAGECORE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library_, nullptr) << ::dlerror();
-    auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(library_, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-}
-
-void CompositionTest::TearDown()
-{
-    CoUninitialize();
-    if (library_)
-        ::dlclose(library_);
-}
-
-ComPtr<IUnknown> CreateUnknown(REFCLSID clsid)
-{
-    ComPtr<IUnknown> unknown;
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, 0x17, IID_IUnknown, unknown.AsVoid()), S_OK);
-    if (unknown) {
-        EXPECT_EQ(OleRun(unknown.Get()), S_OK);
-    }
-    return unknown;
-}
-
 ComPtr<IBitmap> QuarterBitmap(int width, int height, const std::array<Bgr, 4>& quarters)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    BITMAPINFO info = Rgb24Info(width, height);
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const int stride = (width * 3 + 3) & ~3;

@@ -17,7 +17,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant_t.h"
 #include "platform/gdi/types.h"
-#include "support/registry_sandbox.h"
+#include "support/registered_runtime.h"
 
 // Blue, green, red, as pixels are stored.
 using Bgr = std::array<BYTE, 3>;
@@ -64,38 +64,19 @@ oztImage::Geometry PageGeometry(double widthInches, double heightInches);
 VARIANT TextKey(const char16_t* text);
 VARIANT NumberKey(short value);
 
-// Creates an object as the station does: every class context, OleRun,
-// then the interface.
-ComPtr<IUnknown> CreateUnknown(REFCLSID clsid);
-template <class Interface>
-ComPtr<Interface> Create(REFCLSID clsid)
-{
-    ComPtr<IUnknown> unknown = CreateUnknown(clsid);
-    ComPtr<Interface> result;
-    if (unknown) {
-        EXPECT_EQ(unknown.QueryInterface(result), S_OK);
-    }
-    return result;
-}
-
 // A bitmap object of four flat quarters (top left, top right, bottom left,
 // bottom right).
 ComPtr<IBitmap> QuarterBitmap(int width, int height, const std::array<Bgr, 4>& quarters);
 ComPtr<IBitmap> FlatBitmap(int width, int height, const Bgr& colour);
 
-class CompositionTest : public ::testing::Test {
+class CompositionTest : public RegisteredRuntimeTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // The runtime's page writer, found by name as a tool finds it.
     ImageCoreSavePageImageFunction Saver() const;
 
     std::string Path(const std::string& name) const { return (sandbox_.Dir() / name).string(); }
     std::u16string WidePath(const std::string& name) const { return sandbox_.Dir().wide(name); }
 
-    void* library_ = nullptr;
-    RegistrySandbox sandbox_;
     // The colour directory (with its sRGB profile) in the same folder.
     ScopedEnvironment colours_{"RASTELO_COLOR_DIRECTORY", (sandbox_.Dir() / "color").string()};
 };

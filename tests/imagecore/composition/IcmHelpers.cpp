@@ -3,6 +3,7 @@
 #include "oztImage/BitmapImage.h"
 #include "platform/gdi/blit.h"
 #include "platform/icm/icm.h"
+#include "support/dib_info.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ Bgr LinearSpace::Converted(const Bgr& colour) const
     TestSurface reference(1, 1, 300);
     SetColorSpace(reference.Dc(), space_);
     SetICMMode(reference.Dc(), ICM_ON);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 1;
-    info.bmiHeader.biHeight = 1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    BITMAPINFO info = Rgb24Info(1, 1);
     const BYTE pixel[4] = {colour[0], colour[1], colour[2], 0};
     StretchDIBits(reference.Dc(), 0, 0, 1, 1, 0, 0, 1, 1, pixel, &info, DIB_RGB_COLORS, SRCCOPY);
     return reference.At(0, 0);

@@ -10,6 +10,7 @@
 #include "platform/gdi/blit.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing_objects.h"
+#include "support/dib_info.h"
 
 namespace gdi_test {
 
@@ -33,13 +34,7 @@ public:
     Surface(int width, int height, bool bottomUp = true, int dpi = 96) : width_(width), height_(height)
     {
         dc_ = CreateCompatibleDC(nullptr);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = bottomUp ? height : -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = Rgb24Info(width, bottomUp ? height : -height);
         info.bmiHeader.biXPelsPerMeter = info.bmiHeader.biYPelsPerMeter = dpi * 10000 / 254;
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
         previous_ = SelectObject(dc_, bitmap_);

@@ -1,4 +1,3 @@
-#include <bit>
 #include <string>
 #include <vector>
 
@@ -6,6 +5,7 @@
 
 #include "Almek/Archive.h"
 #include "platform/mfc/profile.h"
+#include "support/record_bytes.h"
 #include "support/registry_sandbox.h"
 #include "tazu/foundation/Hot.h"
 
@@ -13,30 +13,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-// Little-endian pieces of an expected record; ASCII texts in their one-byte
-// counted form.
-struct Record {
-    Bytes bytes;
-    Record& Byte(BYTE b)
-    {
-        bytes.push_back(b);
-        return *this;
-    }
-    Record& Word(WORD w) { return Byte(static_cast<BYTE>(w)).Byte(static_cast<BYTE>(w >> 8)); }
-    Record& Dword(DWORD d) { return Word(static_cast<WORD>(d)).Word(static_cast<WORD>(d >> 16)); }
-    Record& Float(float f) { return Dword(std::bit_cast<DWORD>(f)); }
-    Record& Double(double d)
-    {
-        const auto bits = std::bit_cast<ULONGLONG>(d);
-        return Dword(static_cast<DWORD>(bits)).Dword(static_cast<DWORD>(bits >> 32));
-    }
-    Record& Text(const std::string& s)
-    {
-        Byte(static_cast<BYTE>(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-};
+using test_support::Record;
 
 Bytes Written(const CHotFolder& folder)
 {

@@ -3,47 +3,18 @@
 #include <lcms2.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <stdexcept>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "oztImage/BitmapImage.h"
 #include "oztImage/Image.h"
+#include "support/colour_folders.h"
 #include "tazu/foundation/ImageSource.h"
 
 namespace icm_test {
 namespace {
 
-std::filesystem::path SuiteFolder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rastelo-icm-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
-class FolderEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(TempFolder());
-        std::filesystem::create_directories(SuiteFolder() / "color");
-        ::setenv("TMPDIR", TempFolder().c_str(), 1);
-        ::setenv("RASTELO_COLOR_DIRECTORY", (SuiteFolder() / "color").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(SuiteFolder(), ignored);
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new FolderEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ColourFolders);
 
 } // namespace
 
@@ -124,16 +95,9 @@ private:
     std::u16string lastTagName_;
 };
 
-std::filesystem::path TempFolder() { return SuiteFolder() / "tmp"; }
+std::filesystem::path TempFolder() { return ColourFolders::Temp(); }
 
-size_t ProfileFileCount()
-{
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TempFolder()))
-        if (entry.path().filename().string().rfind("ICM", 0) == 0)
-            ++count;
-    return count;
-}
+size_t ProfileFileCount() { return ColourFolders::ProfileFiles().size(); }
 
 Bytes RgbProfile(const std::string& description)
 {

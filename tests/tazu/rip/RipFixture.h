@@ -11,6 +11,7 @@
 
 #include "imagecore/TestImages.h"
 #include "platform/com/apartment.h"
+#include "platform/com/connection_point.h"
 #include "platform/mfc/cstring.h"
 #include "support/temp_dir.h"
 #include "tools/jobwriter/HeaderEncoder.h"
@@ -58,3 +59,20 @@ public:
     TempDir dir_;
     std::unique_ptr<jobwriter::ImageRuntime> runtime_;
 };
+
+// The connections open on the object's connection point for events.
+inline int ConnectionCount(IUnknown* object, REFIID events)
+{
+    ComQIPtr<IConnectionPointContainer> container(object);
+    ComPtr<IConnectionPoint> point;
+    EXPECT_EQ(container->FindConnectionPoint(events, &point), S_OK);
+    ComPtr<IEnumConnections> connections;
+    EXPECT_EQ(point->EnumConnections(&connections), S_OK);
+    int count = 0;
+    CONNECTDATA data{};
+    while (connections->Next(1, &data, nullptr) == S_OK) {
+        data.pUnk->Release();
+        ++count;
+    }
+    return count;
+}

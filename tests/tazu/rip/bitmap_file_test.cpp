@@ -11,6 +11,7 @@
 #include "platform/com/connection_point.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/drawing_objects.h"
+#include "support/dib_info.h"
 #include "tazu/foundation/ImageSource.h"
 #include "tazu/rip/BitmapPreview.h"
 #include "tazu/rip/ImageFileBitmap.h"
@@ -62,18 +63,7 @@ TestPicture PictureOf(IBitmap* bitmap)
 // Open connections of a bitmap's progress events.
 int ProgressConnections(IBitmap* bitmap)
 {
-    ComQIPtr<IConnectionPointContainer> container(static_cast<IUnknown*>(bitmap));
-    ComPtr<IConnectionPoint> point;
-    EXPECT_EQ(container->FindConnectionPoint(IID_IBitmapEvents, &point), S_OK);
-    ComPtr<IEnumConnections> connections;
-    EXPECT_EQ(point->EnumConnections(&connections), S_OK);
-    int count = 0;
-    CONNECTDATA data{};
-    while (connections->Next(1, &data, nullptr) == S_OK) {
-        data.pUnk->Release();
-        ++count;
-    }
-    return count;
+    return ConnectionCount(static_cast<IUnknown*>(bitmap), IID_IBitmapEvents);
 }
 
 class BitmapFiles : public RipTest {
@@ -83,12 +73,7 @@ protected:
     {
         ComPtr<IBitmap> bitmap;
         EXPECT_EQ(CreateRuntimeObject(oztImage::CLSID_BitmapObject, bitmap), S_OK);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
+        BITMAPINFO info = Rgb24Info(width, height);
         void* bits = nullptr;
         HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         EXPECT_NE(dib, nullptr);

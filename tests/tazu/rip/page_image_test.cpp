@@ -11,6 +11,7 @@
 #include "platform/gdi/blit.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing_objects.h"
+#include "support/dib_info.h"
 #include "tazu/foundation/ImageSource.h"
 #include "tazu/rip/ImageFileScriptPrint.h"
 #include "tazu/rip/JobFile.h"
@@ -39,12 +40,7 @@ public:
     Surface()
     {
         dc_ = CreateCompatibleDC(nullptr);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
+        BITMAPINFO info = Rgb24Info(kWidth, kHeight);
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
         previous_ = SelectObject(dc_, bitmap_);
         PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
@@ -121,18 +117,7 @@ ElementSpec Page(std::vector<ElementSpec> columns)
 // The elements of a page that are connected to the page image's sink.
 int Connections(IUnknown* element)
 {
-    ComQIPtr<IConnectionPointContainer> container(element);
-    ComPtr<IConnectionPoint> point;
-    EXPECT_EQ(container->FindConnectionPoint(IID_IImageAccessEvents, &point), S_OK);
-    ComPtr<IEnumConnections> connections;
-    EXPECT_EQ(point->EnumConnections(&connections), S_OK);
-    int count = 0;
-    CONNECTDATA data{};
-    while (connections->Next(1, &data, nullptr) == S_OK) {
-        data.pUnk->Release();
-        ++count;
-    }
-    return count;
+    return ConnectionCount(element, IID_IImageAccessEvents);
 }
 
 // The sink connected to an element.
