@@ -91,7 +91,7 @@ void HeaderEncoder::String(const std::u16string& text)
         Word(static_cast<WORD>(c));
 }
 
-void HeaderEncoder::Value(const ValueSpec& value)
+void HeaderEncoder::Value(const ValueContent& value)
 {
     // VARIANT type codes.
     constexpr WORD kEmpty = 0;
@@ -99,33 +99,33 @@ void HeaderEncoder::Value(const ValueSpec& value)
     constexpr WORD kDouble = 5;
     constexpr WORD kText = 8;
     switch (value.kind) {
-    case ValueSpec::Kind::Empty: Word(kEmpty); break;
-    case ValueSpec::Kind::Int:
+    case ValueContent::Kind::Empty: Word(kEmpty); break;
+    case ValueContent::Kind::Int:
         Word(kInt);
         Long(value.intValue);
         break;
-    case ValueSpec::Kind::Double:
+    case ValueContent::Kind::Double:
         Word(kDouble);
         Double(value.doubleValue);
         break;
-    case ValueSpec::Kind::Text:
+    case ValueContent::Kind::Text:
         // The byte length, then the UTF-16 units.
         Word(kText);
         Dword(static_cast<DWORD>(value.text.size() * 2));
         for (char16_t c : value.text)
             Word(static_cast<WORD>(c));
         break;
-    case ValueSpec::Kind::Raw: Raw(value.raw); break;
+    case ValueContent::Kind::Raw: Raw(value.raw); break;
     }
 }
 
-void HeaderEncoder::Signature(const JobSpec& job)
+void HeaderEncoder::Signature(const JobContent& job)
 {
     Raw(job.magic);
     String(job.kind);
 }
 
-void HeaderEncoder::JobHeader(const JobSpec& job)
+void HeaderEncoder::JobHeader(const JobContent& job)
 {
     Word(job.version);
     if (IsLayout1(job.version)) {
@@ -141,10 +141,10 @@ void HeaderEncoder::JobHeader(const JobSpec& job)
         String(job.name);
         Word(job.checkWord.value_or(CheckWord(job.jobId, job.jobValue)));
         switch (job.version & 0xFF00) {
-        case kVersionOneIcmEntry: IcmEntry(job.icm.empty() ? IcmEntrySpec{} : job.icm.front()); break;
+        case kVersionOneIcmEntry: IcmEntry(job.icm.empty() ? IcmEntryContent{} : job.icm.front()); break;
         case kVersionIcmTable:
             Dword(job.icmCount.value_or(static_cast<DWORD>(job.icm.size())));
-            for (const IcmEntrySpec& entry : job.icm) {
+            for (const IcmEntryContent& entry : job.icm) {
                 Long(entry.key);
                 IcmEntry(entry);
             }
@@ -155,7 +155,7 @@ void HeaderEncoder::JobHeader(const JobSpec& job)
     Dword(job.recordCount.value_or(static_cast<DWORD>(job.pages.size())));
 }
 
-void HeaderEncoder::IcmEntry(const IcmEntrySpec& entry)
+void HeaderEncoder::IcmEntry(const IcmEntryContent& entry)
 {
     Long(entry.spaceId);
     if (entry.spaceId == kSpaceProfile) {
@@ -164,7 +164,7 @@ void HeaderEncoder::IcmEntry(const IcmEntrySpec& entry)
     }
 }
 
-void HeaderEncoder::CutMarks(const CutMarksSpec& marks)
+void HeaderEncoder::CutMarks(const CutMarksContent& marks)
 {
     Word(marks.schema);
     Byte(marks.orientation);
@@ -176,7 +176,7 @@ void HeaderEncoder::CutMarks(const CutMarksSpec& marks)
     }
 }
 
-void HeaderEncoder::Sharpen(const SharpenSpec& sharpen)
+void HeaderEncoder::Sharpen(const SharpenContent& sharpen)
 {
     Byte(sharpen.marker);
     Word(sharpen.schema);
@@ -185,7 +185,7 @@ void HeaderEncoder::Sharpen(const SharpenSpec& sharpen)
     Word(sharpen.strength);
 }
 
-void HeaderEncoder::PageRecord(WORD version, const PageSpec& page)
+void HeaderEncoder::PageRecord(WORD version, const PageContent& page)
 {
     if (IsLayout1(version))
         PageRecord1(page);
@@ -193,7 +193,7 @@ void HeaderEncoder::PageRecord(WORD version, const PageSpec& page)
         PageRecord2(page);
 }
 
-void HeaderEncoder::PageRecord1(const PageSpec& page)
+void HeaderEncoder::PageRecord1(const PageContent& page)
 {
     // Records from 0x0110 on end with sharpen values.
     constexpr WORD kSharpenSchema = 0x0110;
@@ -211,10 +211,10 @@ void HeaderEncoder::PageRecord1(const PageSpec& page)
         Dword(0);
     Value(page.value);
     if ((schema & 0xFF00) == 0x0100 && schema >= kSharpenSchema)
-        Sharpen(page.sharpen.value_or(SharpenSpec{}));
+        Sharpen(page.sharpen.value_or(SharpenContent{}));
 }
 
-void HeaderEncoder::PageRecord2(const PageSpec& page)
+void HeaderEncoder::PageRecord2(const PageContent& page)
 {
     Word(page.schema.value_or(0x0300));
     Dword(page.flags);
@@ -229,12 +229,12 @@ void HeaderEncoder::PageRecord2(const PageSpec& page)
     Value(page.value);
 }
 
-std::vector<BYTE> EncodeJobHeader(const JobSpec& job)
+std::vector<BYTE> EncodeJobHeader(const JobContent& job)
 {
     HeaderEncoder out;
     out.Signature(job);
     out.JobHeader(job);
-    for (const PageSpec& page : job.pages)
+    for (const PageContent& page : job.pages)
         out.PageRecord(job.version, page);
     return out.Data();
 }

@@ -1,6 +1,6 @@
 // The bytes of "@Header": little-endian numbers, counted strings and
 // VARIANTs in the station's archive encoding, written field by field.
-// EncodeJobHeader writes a whole JobSpec; the field writers are public so
+// EncodeJobHeader writes a whole JobContent; the field writers are public so
 // that a test can put any bytes where a field belongs.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/jobwriter/JobSpec.h"
+#include "tools/jobwriter/JobContent.h"
 
 namespace jobwriter {
 
@@ -26,25 +26,25 @@ public:
     // ASCII texts as bytes; any other as the wide form (0xFF, 0xFFFE, the
     // count of UTF-16 units, then the units).
     void String(const std::u16string& text);
-    void Value(const ValueSpec& value);
+    void Value(const ValueContent& value);
 
-    void Signature(const JobSpec& job);
-    void JobHeader(const JobSpec& job);
-    void IcmEntry(const IcmEntrySpec& entry);
-    void CutMarks(const CutMarksSpec& marks);
-    void Sharpen(const SharpenSpec& sharpen);
+    void Signature(const JobContent& job);
+    void JobHeader(const JobContent& job);
+    void IcmEntry(const IcmEntryContent& entry);
+    void CutMarks(const CutMarksContent& marks);
+    void Sharpen(const SharpenContent& sharpen);
     // In the layout of the header version.
-    void PageRecord(WORD version, const PageSpec& page);
+    void PageRecord(WORD version, const PageContent& page);
 
     const std::vector<BYTE>& Data() const { return data_; }
 
 private:
-    void PageRecord1(const PageSpec& page);
-    void PageRecord2(const PageSpec& page);
+    void PageRecord1(const PageContent& page);
+    void PageRecord2(const PageContent& page);
 
     std::vector<BYTE> data_;
 };
 
-std::vector<BYTE> EncodeJobHeader(const JobSpec& job);
+std::vector<BYTE> EncodeJobHeader(const JobContent& job);
 
 } // namespace jobwriter

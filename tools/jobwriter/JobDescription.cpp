@@ -130,7 +130,7 @@ private:
         return base_ + u"/" + name;
     }
 
-    void Header(const QJsonObject& o, JobSpec& job) const
+    void Header(const QJsonObject& o, JobContent& job) const
     {
         const Place at("");
         if (o.contains("version"))
@@ -176,10 +176,10 @@ private:
         }
     }
 
-    IcmEntrySpec Icm(const QJsonValue& value, const Place& at) const
+    IcmEntryContent Icm(const QJsonValue& value, const Place& at) const
     {
         const QJsonObject o = ObjectOf(value, at);
-        IcmEntrySpec entry;
+        IcmEntryContent entry;
         if (o.contains("key"))
             entry.key = IntegerOf<LONG>(o["key"], at / "key");
         if (o.contains("space"))
@@ -191,10 +191,10 @@ private:
         return entry;
     }
 
-    PageSpec Page(const QJsonValue& value, const Place& at) const
+    PageContent Page(const QJsonValue& value, const Place& at) const
     {
         const QJsonObject o = ObjectOf(value, at);
-        PageSpec page;
+        PageContent page;
         if (o.contains("schema"))
             page.schema = IntegerOf<WORD>(o["schema"], at / "schema");
         if (o.contains("flags"))
@@ -215,7 +215,7 @@ private:
             page.position = IntegerOf<DWORD>(o["position"], at / "position");
         if (o.contains("sharpen")) {
             const QJsonObject s = ObjectOf(o["sharpen"], at / "sharpen");
-            SharpenSpec sharpen;
+            SharpenContent sharpen;
             sharpen.on = IntegerOf<BYTE>(s["on"], at / "sharpen" / "on");
             sharpen.kernel = IntegerOf<WORD>(s["kernel"], at / "sharpen" / "kernel");
             sharpen.strength = IntegerOf<WORD>(s["strength"], at / "sharpen" / "strength");
@@ -228,10 +228,10 @@ private:
         return page;
     }
 
-    CutMarksSpec CutMarks(const QJsonValue& value, const Place& at) const
+    CutMarksContent CutMarks(const QJsonValue& value, const Place& at) const
     {
         const QJsonObject o = ObjectOf(value, at);
-        CutMarksSpec marks;
+        CutMarksContent marks;
         if (o.contains("orientation"))
             marks.orientation = IntegerOf<BYTE>(o["orientation"], at / "orientation");
         if (o.contains("units"))
@@ -249,20 +249,20 @@ private:
         return marks;
     }
 
-    static ValueSpec Value(const QJsonValue& value, const Place& at)
+    static ValueContent Value(const QJsonValue& value, const Place& at)
     {
-        ValueSpec v;
+        ValueContent v;
         if (value.isNull())
             return v;
         if (value.isString()) {
-            v.kind = ValueSpec::Kind::Text;
+            v.kind = ValueContent::Kind::Text;
             v.text = Text(value.toString());
         } else if (value.isDouble() && value.toDouble() == std::floor(value.toDouble()) &&
                    std::abs(value.toDouble()) <= std::numeric_limits<LONG>::max()) {
-            v.kind = ValueSpec::Kind::Int;
+            v.kind = ValueContent::Kind::Int;
             v.intValue = static_cast<LONG>(value.toDouble());
         } else if (value.isDouble()) {
-            v.kind = ValueSpec::Kind::Double;
+            v.kind = ValueContent::Kind::Double;
             v.doubleValue = value.toDouble();
         } else {
             at.Fail("null, a number or a text is needed");
@@ -284,17 +284,17 @@ private:
         return g;
     }
 
-    ElementSpec Element(const QJsonValue& value, const Place& at) const
+    ElementContent Element(const QJsonValue& value, const Place& at) const
     {
         const QJsonObject o = ObjectOf(value, at);
-        ElementSpec element;
+        ElementContent element;
         const std::u16string kind = TextOf(o["kind"], at / "kind");
         if (kind == u"layout")
-            element.kind = ElementSpec::Kind::Layout;
+            element.kind = ElementContent::Kind::Layout;
         else if (kind == u"lens")
-            element.kind = ElementSpec::Kind::Lens;
+            element.kind = ElementContent::Kind::Lens;
         else if (kind == u"bitmap")
-            element.kind = ElementSpec::Kind::Bitmap;
+            element.kind = ElementContent::Kind::Bitmap;
         else
             (at / "kind").Fail("layout, lens or bitmap");
         if (o.contains("frame")) {

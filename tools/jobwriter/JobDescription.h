@@ -8,23 +8,23 @@
 
 #include <QByteArray>
 
-#include "tools/jobwriter/JobSpec.h"
-#include "tools/jobwriter/PageImageSpec.h"
+#include "tools/jobwriter/JobContent.h"
+#include "tools/jobwriter/PageImageContent.h"
 
 namespace jobwriter {
 
 class ImageRuntime;
 
-struct BitmapFileSpec {
+struct BitmapFileContent {
     std::u16string id;
     std::u16string file;
 };
 
 struct JobDescription {
-    JobSpec header;
+    JobContent header;
     // Left out of the file when unset.
-    std::optional<std::vector<PageImageSpec>> images;
-    std::optional<std::vector<BitmapFileSpec>> bitmaps;
+    std::optional<std::vector<PageImageContent>> images;
+    std::optional<std::vector<BitmapFileContent>> bitmaps;
 };
 
 // Reads the description; file names in it are taken relative to

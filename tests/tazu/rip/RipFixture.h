@@ -41,7 +41,7 @@ public:
         EXPECT_EQ(jobwriter::WriteJobFile(dir_.wide(name), content, runtime_.get()), S_OK);
         return WidePath(name);
     }
-    CString WriteJob(const std::string& name, const jobwriter::JobSpec& job) const
+    CString WriteJob(const std::string& name, const jobwriter::JobContent& job) const
     {
         jobwriter::JobFileContent content;
         content.header = jobwriter::EncodeJobHeader(job);

@@ -14,11 +14,11 @@
 #include "tazu/rip/JobCheckWord.h"
 #include "tazu/rip/JobFile.h"
 
-using jobwriter::CutMarksSpec;
-using jobwriter::IcmEntrySpec;
-using jobwriter::JobSpec;
-using jobwriter::PageSpec;
-using jobwriter::ValueSpec;
+using jobwriter::CutMarksContent;
+using jobwriter::IcmEntryContent;
+using jobwriter::JobContent;
+using jobwriter::PageContent;
+using jobwriter::ValueContent;
 
 namespace {
 
@@ -31,9 +31,9 @@ std::array<BYTE, 16> CountingId()
 }
 
 // A job of the second layout with two pages and a colour table.
-JobSpec Layout2Job(WORD version)
+JobContent Layout2Job(WORD version)
 {
-    JobSpec job;
+    JobContent job;
     job.version = version;
     job.jobId = CountingId();
     job.jobValue = 0x00010002;
@@ -42,19 +42,19 @@ JobSpec Layout2Job(WORD version)
     job.sent = 45321.75;
     job.detail = u"Class 4b";
     job.name = u"Spring portraits";
-    IcmEntrySpec profile;
+    IcmEntryContent profile;
     profile.key = 5;
     profile.spaceId = jobwriter::kSpaceProfile;
     profile.profile = {0x10, 0x20, 0x30, 0x40, 0x50};
-    IcmEntrySpec builtIn;
+    IcmEntryContent builtIn;
     builtIn.key = 2;
     builtIn.spaceId = 3;
-    IcmEntrySpec none;
+    IcmEntryContent none;
     none.key = -7;
     none.spaceId = jobwriter::kSpaceNone;
     job.icm = {profile, builtIn, none};
 
-    PageSpec first;
+    PageContent first;
     first.flags = 1; // own bitmaps
     first.pageName = u"Page 1";
     first.imageName = u"page1";
@@ -66,9 +66,9 @@ JobSpec Layout2Job(WORD version)
     first.cutMarks.units = 4;
     first.cutMarks.positions = {{50.8, jobwriter::kCutFlag}, {101.6, jobwriter::kCutFlag | jobwriter::kSecondFlag},
                                 {120.0, 0}};
-    first.value.kind = ValueSpec::Kind::Int;
+    first.value.kind = ValueContent::Kind::Int;
     first.value.intValue = 42;
-    PageSpec second;
+    PageContent second;
     second.pageName = u"Page 2 \u00e9t\u00e9"; // a text only the wide form holds
     second.imageName = u"page2";
     second.copies = 9999;
@@ -76,20 +76,20 @@ JobSpec Layout2Job(WORD version)
     second.height = 6.0;
     second.position = 1;
     second.schema = 0x0200;
-    second.value.kind = ValueSpec::Kind::Text;
+    second.value.kind = ValueContent::Kind::Text;
     second.value.text = u"kept";
     job.pages = {first, second};
     return job;
 }
 
 // A job of the first layout: no identity, a caption text per page.
-JobSpec Layout1Job(WORD version = jobwriter::kVersionLayout1)
+JobContent Layout1Job(WORD version = jobwriter::kVersionLayout1)
 {
-    JobSpec job;
+    JobContent job;
     job.version = version;
     job.detail = u"Order 17";
     job.name = u"School 2024";
-    PageSpec first;
+    PageContent first;
     first.pageName = u"Sheet A";
     first.imageName = u"a";
     first.copies = 2;
@@ -97,14 +97,14 @@ JobSpec Layout1Job(WORD version = jobwriter::kVersionLayout1)
     first.height = 7.0;
     first.position = 3;
     first.indexText = u"Smith, J.";
-    first.sharpen = jobwriter::SharpenSpec{'*', 0x0100, 1, 5, 150};
-    PageSpec second;
+    first.sharpen = jobwriter::SharpenContent{'*', 0x0100, 1, 5, 150};
+    PageContent second;
     second.schema = 0x010F; // before sharpen values
     second.pageName = u"Sheet B";
     second.imageName = u"b";
     second.width = 0.25; // small, exactly a float
     second.height = 1e6;
-    second.value.kind = ValueSpec::Kind::Double;
+    second.value.kind = ValueContent::Kind::Double;
     second.value.doubleValue = 2.5;
     job.pages = {first, second};
     return job;
@@ -147,7 +147,7 @@ TEST_F(JobFiles, TheSecondLayoutReadsBackAsWritten)
 {
     for (WORD version : {WORD(0x0200), WORD(0x0300), WORD(0x0400), WORD(0x0480)}) {
         SCOPED_TRACE(testing::Message() << std::hex << version);
-        const JobSpec job = Layout2Job(version);
+        const JobContent job = Layout2Job(version);
         const CString path = WriteJob("@job.kpj", job);
         const JobFileItems items = OpenJobFile(path);
         ASSERT_TRUE(items.source);
@@ -271,15 +271,15 @@ TEST_F(JobFiles, TheFirstLayoutReadsBackAsWritten)
 
 TEST_F(JobFiles, OfAKeyStoredTwiceTheFirstEntryStays)
 {
-    JobSpec job = Layout2Job(0x0400);
-    IcmEntrySpec first;
+    JobContent job = Layout2Job(0x0400);
+    IcmEntryContent first;
     first.key = 5;
     first.spaceId = 4;
-    IcmEntrySpec again;
+    IcmEntryContent again;
     again.key = 5;
     again.spaceId = jobwriter::kSpaceProfile;
     again.profile = {1, 2, 3};
-    IcmEntrySpec emptyProfile;
+    IcmEntryContent emptyProfile;
     emptyProfile.key = 6;
     emptyProfile.spaceId = jobwriter::kSpaceProfile;
     job.icm = {first, again, emptyProfile};
@@ -302,9 +302,9 @@ TEST_F(JobFiles, RecordsOfTheLeastSizeEndingTheStreamAreRead)
     // can take, which the record count is weighed against.
     for (WORD version : {WORD(0x0100), WORD(0x0200)}) {
         SCOPED_TRACE(testing::Message() << std::hex << version);
-        JobSpec job;
+        JobContent job;
         job.version = version;
-        PageSpec page;
+        PageContent page;
         if (version == 0x0100)
             page.schema = 0x0100;
         job.pages = {page, page, page};
@@ -326,7 +326,7 @@ TEST_F(JobFiles, BytesAfterTheLastRecordAreNotRead)
 
 TEST_F(JobFiles, AJobWithoutPagesIsReadButNotOpened)
 {
-    JobSpec job = Layout2Job(0x0400);
+    JobContent job = Layout2Job(0x0400);
     job.pages.clear();
     const CString path = WriteJob("@empty.kpj", job);
     const JobFileItems read = ReadJobFile(path);
@@ -350,24 +350,24 @@ namespace {
 
 using jobwriter::HeaderEncoder;
 
-JobSpec WithPage1(const std::function<void(PageSpec&)>& change)
+JobContent WithPage1(const std::function<void(PageContent&)>& change)
 {
-    JobSpec job = Layout1Job();
+    JobContent job = Layout1Job();
     change(job.pages[0]);
     return job;
 }
 
-JobSpec WithPage2(const std::function<void(PageSpec&)>& change)
+JobContent WithPage2(const std::function<void(PageContent&)>& change)
 {
-    JobSpec job = Layout2Job(0x0400);
+    JobContent job = Layout2Job(0x0400);
     change(job.pages[1]);
     return job;
 }
 
-ValueSpec RawValue(std::vector<BYTE> bytes)
+ValueContent RawValue(std::vector<BYTE> bytes)
 {
-    ValueSpec value;
-    value.kind = ValueSpec::Kind::Raw;
+    ValueContent value;
+    value.kind = ValueContent::Kind::Raw;
     value.raw = std::move(bytes);
     return value;
 }
@@ -379,7 +379,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 class JobFileRejection : public RipTest {
 public:
-    CString Job(const JobSpec& job) { return WriteJob("@job.kpj", job); }
+    CString Job(const JobContent& job) { return WriteJob("@job.kpj", job); }
     CString Header(const std::vector<BYTE>& header)
     {
         jobwriter::JobFileContent content;
@@ -389,7 +389,7 @@ public:
     // Signature and version, then the bytes given.
     CString Raw(WORD version, const std::vector<BYTE>& rest)
     {
-        JobSpec job;
+        JobContent job;
         job.version = version;
         HeaderEncoder out;
         out.Signature(job);
@@ -426,13 +426,13 @@ TEST_F(JobFileRejection, EveryFileThatIsNoJobIsRefusedAndLeftWhereItLies)
          }},
         {"another magic",
          [](JobFileRejection& t) {
-             JobSpec job = Layout2Job(0x0400);
+             JobContent job = Layout2Job(0x0400);
              job.magic = {'@', 'k', 'w', 'y', '@'};
              return t.Job(job);
          }},
         {"a RIP job file",
          [](JobFileRejection& t) {
-             JobSpec job = Layout2Job(0x0400);
+             JobContent job = Layout2Job(0x0400);
              job.kind = u"<spool>";
              return t.Job(job);
          }},
@@ -440,17 +440,17 @@ TEST_F(JobFileRejection, EveryFileThatIsNoJobIsRefusedAndLeftWhereItLies)
         {"version 0x0000", [](JobFileRejection& t) { return t.Job(Layout2Job(0x0000)); }},
         {"check word off by one",
          [](JobFileRejection& t) {
-             JobSpec job = Layout2Job(0x0400);
+             JobContent job = Layout2Job(0x0400);
              job.checkWord = static_cast<WORD>(jobwriter::CheckWord(job.jobId, job.jobValue) + 1);
              return t.Job(job);
          }},
         {"second-layout record in a first-layout job",
          [](JobFileRejection& t) {
-             return t.Job(WithPage1([](PageSpec& p) { p.schema = 0x0200; }));
+             return t.Job(WithPage1([](PageContent& p) { p.schema = 0x0200; }));
          }},
         {"first-layout record in a second-layout job",
          [](JobFileRejection& t) {
-             return t.Job(WithPage2([](PageSpec& p) { p.schema = 0x0100; }));
+             return t.Job(WithPage2([](PageContent& p) { p.schema = 0x0100; }));
          }},
         {"ends inside the second record",
          [](JobFileRejection& t) {
@@ -470,90 +470,90 @@ TEST_F(JobFileRejection, EveryFileThatIsNoJobIsRefusedAndLeftWhereItLies)
         {"a BSTR longer than the stream",
          [](JobFileRejection& t) {
              return t.Job(
-                 WithPage1([](PageSpec& p) { p.value = RawValue({8, 0, 0xF0, 0xFF, 0xFF, 0x7F, 'a', 0}); }));
+                 WithPage1([](PageContent& p) { p.value = RawValue({8, 0, 0xF0, 0xFF, 0xFF, 0x7F, 'a', 0}); }));
          }},
         {"array bounds beyond the stream",
          [](JobFileRejection& t) {
              // VT_ARRAY | VT_UI1, one dimension of 0x7FFFFFFF bytes.
-             return t.Job(WithPage2([](PageSpec& p) {
+             return t.Job(WithPage2([](PageContent& p) {
                  p.value = RawValue({0x11, 0x20, 0x11, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
              }));
          }},
         {"an array of texts claiming a million elements",
          [](JobFileRejection& t) {
-             return t.Job(WithPage2([](PageSpec& p) {
+             return t.Job(WithPage2([](PageContent& p) {
                  p.value = RawValue({0x08, 0x20, 0x08, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0});
              }));
          }},
         {"a VARIANT of a type no record holds",
          [](JobFileRejection& t) {
              return t.Job(
-                 WithPage2([](PageSpec& p) { p.value = RawValue({0x49, 0, 0, 0, 0, 0}); }));
+                 WithPage2([](PageContent& p) { p.value = RawValue({0x49, 0, 0, 0, 0, 0}); }));
          }},
         {"a VARIANT by reference",
          [](JobFileRejection& t) {
              return t.Job(
-                 WithPage2([](PageSpec& p) { p.value = RawValue({0x03, 0x40, 0, 0, 0, 0, 0, 0, 0, 0}); }));
+                 WithPage2([](PageContent& p) { p.value = RawValue({0x03, 0x40, 0, 0, 0, 0, 0, 0, 0, 0}); }));
          }},
         {"more records than the stream holds",
          [](JobFileRejection& t) {
-             JobSpec job = Layout2Job(0x0400);
+             JobContent job = Layout2Job(0x0400);
              job.recordCount = 1000000;
              return t.Job(job);
          }},
         {"a profile longer than the stream",
          [](JobFileRejection& t) {
-             JobSpec job = Layout2Job(0x0300);
+             JobContent job = Layout2Job(0x0300);
              job.icm[0].profileLength = 0x7FFFFFFF;
              return t.Job(job);
          }},
         {"more colour entries than the stream holds",
          [](JobFileRejection& t) {
-             JobSpec job = Layout2Job(0x0400);
+             JobContent job = Layout2Job(0x0400);
              job.icmCount = 0x10000000;
              return t.Job(job);
          }},
         {"more cut positions than the stream holds",
          [](JobFileRejection& t) {
              return t.Job(
-                 WithPage2([](PageSpec& p) { p.cutMarks.count = 0x10000000; }));
+                 WithPage2([](PageContent& p) { p.cutMarks.count = 0x10000000; }));
          }},
         {"cut marks of another schema",
          [](JobFileRejection& t) {
              return t.Job(
-                 WithPage2([](PageSpec& p) { p.cutMarks.schema = 0x0200; }));
+                 WithPage2([](PageContent& p) { p.cutMarks.schema = 0x0200; }));
          }},
         {"sharpen values without their marker",
          [](JobFileRejection& t) {
              return t.Job(
-                 WithPage1([](PageSpec& p) { p.sharpen = jobwriter::SharpenSpec{'#', 0x0100, 1, 3, 100}; }));
+                 WithPage1([](PageContent& p) { p.sharpen = jobwriter::SharpenContent{'#', 0x0100, 1, 3, 100}; }));
          }},
         {"no copies", [](JobFileRejection& t) {
-             return t.Job(WithPage2([](PageSpec& p) { p.copies = 0; }));
+             return t.Job(WithPage2([](PageContent& p) { p.copies = 0; }));
          }},
         {"10000 copies", [](JobFileRejection& t) {
-             return t.Job(WithPage1([](PageSpec& p) { p.copies = 10000; }));
+             return t.Job(WithPage1([](PageContent& p) { p.copies = 10000; }));
          }},
         {"4 billion copies", [](JobFileRejection& t) {
-             return t.Job(WithPage2([](PageSpec& p) { p.copies = 0xFFFFFFFF; }));
+             return t.Job(WithPage2([](PageContent& p) { p.copies = 0xFFFFFFFF; }));
          }},
         {"width 0", [](JobFileRejection& t) {
-             return t.Job(WithPage1([](PageSpec& p) { p.width = 0.0; }));
+             return t.Job(WithPage1([](PageContent& p) { p.width = 0.0; }));
          }},
         {"negative height", [](JobFileRejection& t) {
-             return t.Job(WithPage2([](PageSpec& p) { p.height = -6.0; }));
+             return t.Job(WithPage2([](PageContent& p) { p.height = -6.0; }));
          }},
         {"width not a number", [](JobFileRejection& t) {
-             return t.Job(WithPage2([](PageSpec& p) { p.width = kNaN; }));
+             return t.Job(WithPage2([](PageContent& p) { p.width = kNaN; }));
          }},
         {"infinite height", [](JobFileRejection& t) {
-             return t.Job(WithPage1([](PageSpec& p) { p.height = kInfinity; }));
+             return t.Job(WithPage1([](PageContent& p) { p.height = kInfinity; }));
          }},
         {"a width no float holds", [](JobFileRejection& t) {
-             return t.Job(WithPage2([](PageSpec& p) { p.width = 1e300; }));
+             return t.Job(WithPage2([](PageContent& p) { p.width = 1e300; }));
          }},
         {"a height that is 0 as a float", [](JobFileRejection& t) {
-             return t.Job(WithPage2([](PageSpec& p) { p.height = 1e-300; }));
+             return t.Job(WithPage2([](PageContent& p) { p.height = 1e-300; }));
          }},
     };
     for (const Rejected& c : cases) {

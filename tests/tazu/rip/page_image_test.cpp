@@ -17,9 +17,9 @@
 #include "tazu/rip/JobFile.h"
 #include "tazu/rip/JobPageRecord.h"
 #include "tazu/rip/RuntimeObject.h"
-#include "tools/jobwriter/PageImageSpec.h"
+#include "tools/jobwriter/PageImageContent.h"
 
-using jobwriter::ElementSpec;
+using jobwriter::ElementContent;
 
 namespace {
 
@@ -90,25 +90,25 @@ private:
 };
 
 // A bitmap element in one of the page's four columns.
-ElementSpec Column(int column)
+ElementContent Column(int column)
 {
-    ElementSpec element;
-    element.kind = ElementSpec::Kind::Bitmap;
+    ElementContent element;
+    element.kind = ElementContent::Kind::Bitmap;
     element.geometry = oztImage::Geometry(oztImage::Units::Inch, 0.25 + 0.5 * column, 0.5, 0.5, 1.0);
     return element;
 }
 
-ElementSpec Named(int column, const std::u16string& id)
+ElementContent Named(int column, const std::u16string& id)
 {
-    ElementSpec element = Column(column);
+    ElementContent element = Column(column);
     element.bitmapId = id;
     return element;
 }
 
-ElementSpec Page(std::vector<ElementSpec> columns)
+ElementContent Page(std::vector<ElementContent> columns)
 {
-    ElementSpec page;
-    page.kind = ElementSpec::Kind::Layout;
+    ElementContent page;
+    page.kind = ElementContent::Kind::Layout;
     page.frame = oztImage::ParentFrame(oztImage::Units::Inch, kPageWidth, kPageHeight);
     page.children = std::move(columns);
     return page;
@@ -162,17 +162,17 @@ public:
     CString WriteJobFile(const std::string& name, bool withImages = true, bool withBitmaps = true,
                          const std::u16string& kind = u"<print>")
     {
-        jobwriter::JobSpec job;
+        jobwriter::JobContent job;
         job.kind = kind;
         job.name = u"Columns";
         auto page = [](const char16_t* name, const char16_t* image, DWORD flags) {
-            jobwriter::PageSpec spec;
-            spec.pageName = name;
-            spec.imageName = image;
-            spec.flags = flags;
-            spec.width = kPageWidth;
-            spec.height = kPageHeight;
-            return spec;
+            jobwriter::PageContent content;
+            content.pageName = name;
+            content.imageName = image;
+            content.flags = flags;
+            content.width = kPageWidth;
+            content.height = kPageHeight;
+            return content;
         };
         job.pages = {page(u"Own", u"columns", 1), page(u"Plain", u"columns", 0), page(u"Odd", u"odd", 1),
                      page(u"Lost", u"nowhere", 1)};
@@ -180,11 +180,11 @@ public:
         jobwriter::JobFileContent content;
         content.header = jobwriter::EncodeJobHeader(job);
         if (withImages) {
-            ElementSpec embedded = Column(3);
+            ElementContent embedded = Column(3);
             embedded.bitmapFile = dir_.wide("d.png");
-            ElementSpec emptyId = Column(0);
+            ElementContent emptyId = Column(0);
             emptyId.tags.emplace_back(u"id", std::u16string());
-            ElementSpec numberId = Column(2);
+            ElementContent numberId = Column(2);
             numberId.tags.emplace_back(u"id", LONG{7});
             content.images.emplace();
             content.images->push_back(
@@ -200,10 +200,10 @@ public:
         return WriteJob(name, content);
     }
 
-    ComPtr<IImage> Build(const ElementSpec& spec)
+    ComPtr<IImage> Build(const ElementContent& content)
     {
         ComPtr<IImage> image;
-        EXPECT_EQ(jobwriter::BuildPageImage(spec, image), S_OK);
+        EXPECT_EQ(jobwriter::BuildPageImage(content, image), S_OK);
         return image;
     }
 

@@ -24,7 +24,7 @@ TEST(JobDescription, ADescriptionEncodesAsTheSameJobBuiltInCode)
     })";
     const JobDescription parsed = ParseJobDescription(json, u"/tmp");
 
-    JobSpec job;
+    JobContent job;
     job.version = 0x0400;
     for (int i = 0; i < 16; ++i)
         job.jobId[i] = static_cast<BYTE>(i);
@@ -34,8 +34,8 @@ TEST(JobDescription, ADescriptionEncodesAsTheSameJobBuiltInCode)
     job.sent = 1.5;
     job.detail = u"d";
     job.name = u"Caf\u00e9";
-    job.icm = {IcmEntrySpec{4, 3, {}, std::nullopt}, IcmEntrySpec{9, kSpaceProfile, {}, 0}};
-    PageSpec page;
+    job.icm = {IcmEntryContent{4, 3, {}, std::nullopt}, IcmEntryContent{9, kSpaceProfile, {}, 0}};
+    PageContent page;
     page.schema = 0x0300;
     page.flags = 1;
     page.pageName = u"p";
@@ -44,7 +44,7 @@ TEST(JobDescription, ADescriptionEncodesAsTheSameJobBuiltInCode)
     page.width = 8;
     page.height = std::numeric_limits<double>::infinity();
     page.position = 5;
-    page.value.kind = ValueSpec::Kind::Text;
+    page.value.kind = ValueContent::Kind::Text;
     page.value.text = u"v";
     page.cutMarks.orientation = 0;
     page.cutMarks.units = 4;
@@ -68,18 +68,18 @@ TEST(JobDescription, PageImagesAndBitmapsTakeTheirFilesFromTheDescriptionsFolder
     const JobDescription parsed = ParseJobDescription(json, u"/jobs");
     ASSERT_TRUE(parsed.images);
     ASSERT_EQ(parsed.images->size(), 1u);
-    const ElementSpec& root = parsed.images->front().root;
-    EXPECT_EQ(root.kind, ElementSpec::Kind::Layout);
+    const ElementContent& root = parsed.images->front().root;
+    EXPECT_EQ(root.kind, ElementContent::Kind::Layout);
     ASSERT_TRUE(root.frame);
     EXPECT_EQ(root.frame->width, 2.0);
     ASSERT_EQ(root.children.size(), 2u);
-    const ElementSpec& lens = root.children[0];
-    EXPECT_EQ(lens.kind, ElementSpec::Kind::Lens);
+    const ElementContent& lens = root.children[0];
+    EXPECT_EQ(lens.kind, ElementContent::Kind::Lens);
     EXPECT_FALSE(lens.clip);
     EXPECT_EQ(lens.geometry.cx, 1.0);
     ASSERT_EQ(lens.children.size(), 1u);
     EXPECT_EQ(lens.children[0].bitmapFile, u"/jobs/a.png");
-    const ElementSpec& named = root.children[1];
+    const ElementContent& named = root.children[1];
     EXPECT_EQ(named.bitmapId, u"B");
     ASSERT_EQ(named.tags.size(), 2u);
     EXPECT_EQ(std::get<LONG>(named.tags[0].second), 5);

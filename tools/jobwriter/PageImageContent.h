@@ -15,7 +15,7 @@
 
 namespace jobwriter {
 
-struct ElementSpec {
+struct ElementContent {
     enum class Kind { Layout, Lens, Bitmap };
     Kind kind = Kind::Layout;
     // The element's own frame (a page's root: the page size in inches).
@@ -28,20 +28,20 @@ struct ElementSpec {
     oztImage::Geometry geometry{oztImage::Units::Parent, 0.5, 0.5, 1.0, 1.0};
     bool clip = true;
     // A layout's children, in drawing order; a lens shows its first one.
-    std::vector<ElementSpec> children;
+    std::vector<ElementContent> children;
     // A bitmap image: served from "@Bitmaps" under this id when set (the
     // tag "id"); otherwise the image file below, stored with the element.
     std::u16string bitmapId;
     std::u16string bitmapFile;
 };
 
-struct PageImageSpec {
+struct PageImageContent {
     std::u16string name;
-    ElementSpec root;
+    ElementContent root;
 };
 
 // Builds the element tree with the runtime's classes; image files are
 // loaded as bitmap objects.
-HRESULT BuildPageImage(const ElementSpec& spec, ComPtr<IImage>& image);
+HRESULT BuildPageImage(const ElementContent& content, ComPtr<IImage>& image);
 
 } // namespace jobwriter

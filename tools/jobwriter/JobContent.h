@@ -32,7 +32,7 @@ struct CutPosition {
     BYTE flags = 0;
 };
 
-struct CutMarksSpec {
+struct CutMarksContent {
     WORD schema = 0x0100;
     BYTE orientation = 1; // 1 along the width, 0 along the height
     LONG units = 3;       // inches
@@ -41,7 +41,7 @@ struct CutMarksSpec {
     std::optional<DWORD> count;
 };
 
-struct SharpenSpec {
+struct SharpenContent {
     BYTE marker = '*';
     WORD schema = 0x0100;
     BYTE on = 0;
@@ -51,7 +51,7 @@ struct SharpenSpec {
 
 // The VARIANT of a page record: empty, a 32-bit integer, a double or a
 // text; or raw bytes written in its place.
-struct ValueSpec {
+struct ValueContent {
     enum class Kind { Empty, Int, Double, Text, Raw };
     Kind kind = Kind::Empty;
     LONG intValue = 0;
@@ -60,7 +60,7 @@ struct ValueSpec {
     std::vector<BYTE> raw;
 };
 
-struct IcmEntrySpec {
+struct IcmEntryContent {
     LONG key = 0; // not written by version 0x03xx
     LONG spaceId = kSpaceNone;
     std::vector<BYTE> profile;
@@ -68,7 +68,7 @@ struct IcmEntrySpec {
     std::optional<DWORD> profileLength;
 };
 
-struct PageSpec {
+struct PageContent {
     // The record schema; unset: 0x0110 in the first layout (0x0100 when the
     // page has no sharpen values), 0x0300 in the second.
     std::optional<WORD> schema;
@@ -83,13 +83,13 @@ struct PageSpec {
     DWORD position = 0;
     // First layout only.
     std::u16string indexText;
-    std::optional<SharpenSpec> sharpen;
+    std::optional<SharpenContent> sharpen;
     // Second layout only.
-    CutMarksSpec cutMarks;
-    ValueSpec value;
+    CutMarksContent cutMarks;
+    ValueContent value;
 };
 
-struct JobSpec {
+struct JobContent {
     WORD version = kVersionIcmTable;
     std::vector<BYTE> magic = {'@', 'k', 'w', 'x', '@'};
     std::u16string kind = u"<print>";
@@ -106,9 +106,9 @@ struct JobSpec {
     std::optional<WORD> checkWord;
     // Version 0x03xx writes the first entry (a "no space" entry when there
     // is none), 0x04xx all of them, 0x02xx none.
-    std::vector<IcmEntrySpec> icm;
+    std::vector<IcmEntryContent> icm;
     std::optional<DWORD> icmCount;
-    std::vector<PageSpec> pages;
+    std::vector<PageContent> pages;
     std::optional<DWORD> recordCount;
 };
 
