@@ -233,22 +233,29 @@ LONGLONG Archive::BytesLeft()
     }
 }
 
-namespace {
-
-// Reads count bytes in chunks; raises EndOfFile with the given source
-// position when the data end first.
-std::vector<BYTE> ReadPayload(Archive& archive, ULONGLONG count, const char* file, int line)
+std::vector<BYTE> Archive::ReadBytes(ULONGLONG count)
 {
     std::vector<BYTE> bytes;
     while (bytes.size() < count) {
         const DWORD want = static_cast<DWORD>(std::min<ULONGLONG>(kReadChunk, count - bytes.size()));
         const size_t at = bytes.size();
         bytes.resize(at + want);
-        const DWORD got = archive.Read(bytes.data() + at, want);
-        if (got < want)
-            throw Archive::EndOfFile(file, line);
+        ReadExact(bytes.data() + at, want);
     }
     return bytes;
+}
+
+namespace {
+
+// ReadBytes for the string and BSTR readers, whose end-of-file names the
+// reader's source position.
+std::vector<BYTE> ReadPayload(Archive& archive, ULONGLONG count, const char* file, int line)
+{
+    try {
+        return archive.ReadBytes(count);
+    } catch (const Archive::EndOfFile&) {
+        throw Archive::EndOfFile(file, line);
+    }
 }
 
 } // namespace

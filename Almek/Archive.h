@@ -6,6 +6,7 @@
 #include <ios>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
@@ -100,6 +101,10 @@ public:
     void ReadExact(void* buffer, DWORD count);
     // Writes all count bytes or raises.
     void WriteExact(const void* buffer, DWORD count);
+    // Reads count bytes whose number comes from the input, in chunks, so a
+    // lying count costs no more memory than the bytes really there; raises
+    // the position-less EndOfFile when the data end first.
+    std::vector<BYTE> ReadBytes(ULONGLONG count);
 
 private:
     template <class T>

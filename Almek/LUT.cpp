@@ -20,22 +20,6 @@ constexpr WORD kListSchema = 0x0100;
 constexpr BYTE kObjectMarker = '*';
 constexpr const WCHAR* kSection = u"LUTs";
 constexpr DWORD kGrowStep = 4000;
-// Object data is read in pieces of this size, so a count that lies costs no
-// more memory than the bytes really there.
-constexpr DWORD kReadChunk = 64 * 1024;
-
-std::vector<BYTE> ReadBytes(Archive& archive, DWORD count)
-{
-    std::vector<BYTE> bytes;
-    while (bytes.size() < count) {
-        const DWORD piece = std::min<DWORD>(kReadChunk, count - static_cast<DWORD>(bytes.size()));
-        const size_t at = bytes.size();
-        bytes.resize(at + piece);
-        archive.ReadExact(bytes.data() + at, piece);
-    }
-    return bytes;
-}
-
 // The object's stream form (class id, then its data); empty when it cannot
 // be saved.
 std::vector<BYTE> SaveObject(ILut* object)
@@ -222,7 +206,7 @@ Archive& operator>>(Archive& archive, LUTEntry& entry)
         throw Archive::BadSchema(__FILE__, __LINE__);
     DWORD count = 0;
     archive >> count;
-    std::vector<BYTE> data = ReadBytes(archive, count);
+    std::vector<BYTE> data = archive.ReadBytes(count);
     entry.object_.Reset();
     entry.unloaded_.reset();
     if (!data.empty() && FAILED(entry.LoadObject(data)))

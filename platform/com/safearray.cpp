@@ -222,8 +222,9 @@ HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* indices, const void* v
     if (FAILED(hr))
         return hr;
     if (array->fFeatures & FADF_BSTR) {
-        auto source = static_cast<const OLECHAR*>(value);
-        BSTR copy = source ? SysAllocString(source) : nullptr;
+        // A BSTR keeps its stored length, embedded zeros included.
+        auto source = const_cast<BSTR>(static_cast<const OLECHAR*>(value));
+        BSTR copy = source ? SysAllocStringByteLen(reinterpret_cast<const char*>(source), SysStringByteLen(source)) : nullptr;
         if (source && !copy)
             return E_OUTOFMEMORY;
         SysFreeString(*static_cast<BSTR*>(element));

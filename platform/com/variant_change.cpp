@@ -236,9 +236,11 @@ HRESULT FormatDate(double date, std::u16string& text)
         return DISP_E_OVERFLOW;
     long long days = static_cast<long long>(std::trunc(date));
     long long seconds = std::llround(std::fabs(date - static_cast<double>(days)) * 86400.0);
+    // A time that rounds up to midnight belongs to the next day away from
+    // the epoch: the fraction counts in the same direction as the days.
     if (seconds >= 86400) {
         seconds -= 86400;
-        ++days;
+        days += date < 0 ? -1 : 1;
     }
     long long y;
     unsigned m, d;

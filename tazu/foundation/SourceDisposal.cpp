@@ -121,7 +121,9 @@ SourceDisposal::Result SourceDisposal::Run() const
                     u"The hot folder moves printed files into a subfolder, but names no subfolder; "
                     u"the file keeps its claimed name."};
         const CString target = Join(folder, sub);
-        if (GetFileAttributesW(target) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(target, nullptr))
+        // Created outright rather than after a look: another source of the
+        // same folder may be making it at this moment.
+        if (!CreateDirectoryW(target, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
             return Failed(currentPath, LastErrorText(u"The subfolder " + target + u" cannot be created"));
         return MoveWithoutReplacing(currentPath, target, name, Outcome::Moved);
     }

@@ -48,6 +48,8 @@ TEST(VariantChangeType, NumbersBecomeTextInTheCLocale)
         {_variant_t(36526.75, VT_DATE), u"01/01/2000 18:00:00"},
         {_variant_t(0.5, VT_DATE), u"12:00:00"},
         {_variant_t(-1.25, VT_DATE), u"12/29/1899 06:00:00"},
+        {_variant_t(1.9999999999, VT_DATE), u"01/01/1900"},
+        {_variant_t(-1.9999999999, VT_DATE), u"12/28/1899"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AsText(c.value), c.text) << WideToUtf8(c.text);

@@ -83,11 +83,13 @@ TEST(Variant, CopyIsDeepAndClearFreesEverything)
     arr.vt = VT_ARRAY | VT_BSTR;
     arr.parray = SafeArrayCreateVector(VT_BSTR, 0, 2);
     const LONG index[] = {1};
-    ASSERT_EQ(SafeArrayPutElement(arr.parray, index, u"x"), S_OK);
+    BSTR withZero = SysAllocStringLen(u"x\0y", 3);
+    ASSERT_EQ(SafeArrayPutElement(arr.parray, index, withZero), S_OK);
+    SysFreeString(withZero);
     ASSERT_EQ(VariantCopy(&b, &arr), S_OK); // replaces the string, freeing it
     BSTR element = nullptr;
     ASSERT_EQ(SafeArrayGetElement(b.parray, index, &element), S_OK);
-    EXPECT_EQ(std::u16string(element), u"x");
+    EXPECT_EQ(std::u16string(element, SysStringLen(element)), std::u16string(u"x\0y", 3));
     SysFreeString(element);
     EXPECT_EQ(VariantClear(&a), S_OK);
     EXPECT_EQ(VariantClear(&b), S_OK);
