@@ -39,6 +39,10 @@ ComPtr<IImageEffect> MakeEffect(REFCLSID clsid, const std::u16string& settings)
 
 void ImageElement::SaveElement(IStream* stream, bool clearDirty)
 {
+    // Nothing is written that a load would refuse: the element would be
+    // lost at the next load instead of failing now.
+    if (tags_.Entries().size() > kMaxTags)
+        throw ImageError(kImageTooLarge, "more tags than a stored element may carry");
     RecordWriter out;
     out.Word(kElementSchema);
     out.Guid(id_);
@@ -58,6 +62,8 @@ void ImageElement::SaveElement(IStream* stream, bool clearDirty)
 
 void ImageElement::SaveEffects(RecordWriter& out) const
 {
+    if (static_cast<std::uint32_t>(effects_.Count()) > kMaxEffects)
+        throw ImageError(kImageTooLarge, "more effects than a stored element may carry");
     out.Dword(static_cast<DWORD>(effects_.Count()));
     for (const ComPtr<IImageEffect>& effect : effects_.All()) {
         if (!effect)

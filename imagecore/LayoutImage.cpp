@@ -206,6 +206,9 @@ void LayoutImage::RenderChildren(IDisplayList* list, IRenderItem* item, const Im
 
 void LayoutImage::SaveContent(RecordWriter& out, bool clearDirty)
 {
+    // A load refuses more; saving them would lose the layout at that load.
+    if (entries_.size() > kMaxChildren)
+        throw ImageError(kImageTooLarge, "more children than a stored layout may hold");
     std::vector<IUnknown*> objects;
     std::map<IUnknown*, DWORD> indexes;
     std::vector<DWORD> entryObjects;

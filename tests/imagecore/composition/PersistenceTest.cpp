@@ -2,6 +2,7 @@
 // a load, and what a damaged or foreign stream does (a failure code, the
 // element left as it was, never a crash).
 #include <cstring>
+#include <string>
 
 #include "JobFile.h"
 #include "TwoLensPage.h"
@@ -15,6 +16,8 @@ namespace {
 
 // What a damaged stream gives: HRESULT_FROM_WIN32(ERROR_INVALID_DATA).
 constexpr HRESULT kDamaged = static_cast<HRESULT>(0x8007000D);
+// What a save of more than a load takes gives: ERROR_NOT_ENOUGH_MEMORY.
+constexpr HRESULT kTooLarge = static_cast<HRESULT>(0x80070008);
 // A class id that no server registers.
 constexpr CLSID kUnknownClass{0x0BADC1A5, 0x1234, 0x5678, {0x9A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56, 0x78}};
 
@@ -183,6 +186,37 @@ TEST_F(PersistenceTest, ValuesWithoutAStoredFormFailTheSave)
     ASSERT_EQ(CreateMemoryStream(&stream), S_OK);
     EXPECT_EQ(persist->Save(stream, TRUE), DISP_E_BADVARTYPE);
     ASSERT_EQ(layout->ClearTags(), S_OK); // the tag held the layout itself
+}
+
+TEST_F(PersistenceTest, WhatALoadWouldRefuseIsNotSaved)
+{
+    const auto name = [](int i) {
+        const std::string digits = std::to_string(i);
+        return std::u16string(digits.begin(), digits.end());
+    };
+    ComPtr<IStream> stream;
+    ASSERT_EQ(CreateMemoryStream(&stream), S_OK);
+
+    // 4096 tags are the most a load takes: they save and load again.
+    auto tagged = Create<IImage>(oztImage::CLSID_LayoutImage);
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ(SetTag(tagged, name(i).c_str(), _variant_t(long{i})), S_OK);
+    const std::vector<BYTE> bytes = Saved(tagged);
+    EXPECT_EQ(LoadInto(Create<IImage>(oztImage::CLSID_LayoutImage), bytes, bytes.size()), S_OK);
+    ASSERT_EQ(SetTag(tagged, u"one more", _variant_t(long{1})), S_OK);
+    EXPECT_EQ(ComQIPtr<IImagePersistStream>(tagged)->Save(stream, TRUE), kTooLarge);
+
+    // Likewise 4096 children of a layout, and not one more.
+    auto layout = Create<ILayoutImage>(oztImage::CLSID_LayoutImage);
+    auto lut = Create<ILut>(oztImage::CLSID_LutObject);
+    for (short i = 0; i < 4096; ++i)
+        ASSERT_EQ(layout->SetChild(NumberKey(i), nullptr, lut), S_OK);
+    const std::vector<BYTE> children = Saved(layout);
+    EXPECT_EQ(LoadInto(Create<ILayoutImage>(oztImage::CLSID_LayoutImage), children, children.size()), S_OK);
+    ASSERT_EQ(layout->SetChild(NumberKey(4096), nullptr, lut), S_OK);
+    EXPECT_EQ(ComQIPtr<IImagePersistStream>(layout)->Save(stream, TRUE), kTooLarge);
+    const com::MemoryStream* memory = AsMemoryStream(stream);
+    EXPECT_EQ(memory->Size(), 0u) << "a refused save writes nothing";
 }
 
 TEST_F(PersistenceTest, EveryCutShortFormFailsAndLeavesTheElementAsItWas)
