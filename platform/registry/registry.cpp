@@ -121,6 +121,24 @@ KeyType* Locate(KeyType& root, const Location& location, LONG missingRootStatus,
     return key;
 }
 
+// Runs read on the key behind an open handle, after checking that the
+// handle carries the access right; a missing key answers missingStatus (a
+// predefined root) or ERROR_KEY_DELETED.
+template <class Read>
+LONG ReadOpenKey(HKEY handle, DWORD right, LONG missingStatus, Read&& read)
+{
+    Location location;
+    if (const LONG status = Resolve(handle, location); status != ERROR_SUCCESS)
+        return status;
+    if (!(location.rights & right))
+        return ERROR_ACCESS_DENIED;
+    return location.hive->Read([&](const Key& root) -> LONG {
+        LONG status = ERROR_SUCCESS;
+        const Key* key = Locate(root, location, missingStatus, status);
+        return key ? read(*key) : status;
+    });
+}
+
 // The key of a location, created when it is a predefined root not yet
 // present.
 Key* LocateForWrite(Key& root, const Location& location, bool& changed, LONG& status)
@@ -241,17 +259,8 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR name, DWORD* reserved, DWORD* type, 
 {
     if (reserved || (data && !size))
         return ERROR_INVALID_PARAMETER;
-    Location location;
-    if (const LONG status = Resolve(hKey, location); status != ERROR_SUCCESS)
-        return status;
-    if (!(location.rights & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return location.hive->Read([&](const Key& root) -> LONG {
-        LONG status = ERROR_SUCCESS;
-        const Key* key = Locate(root, location, ERROR_FILE_NOT_FOUND, status);
-        if (!key)
-            return status;
-        const Value* value = key->FindValue(NameOf(name));
+    return ReadOpenKey(hKey, KEY_QUERY_VALUE, ERROR_FILE_NOT_FOUND, [&](const Key& key) -> LONG {
+        const Value* value = key.FindValue(NameOf(name));
         if (!value)
             return ERROR_FILE_NOT_FOUND;
         if (type)
@@ -374,19 +383,10 @@ LSTATUS RegEnumKeyExW(HKEY hKey, DWORD index, LPWSTR name, DWORD* nameLength, DW
 {
     if (!name || !nameLength || reserved)
         return ERROR_INVALID_PARAMETER;
-    Location location;
-    if (const LONG status = Resolve(hKey, location); status != ERROR_SUCCESS)
-        return status;
-    if (!(location.rights & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    return location.hive->Read([&](const Key& root) -> LONG {
-        LONG status = ERROR_SUCCESS;
-        const Key* key = Locate(root, location, ERROR_NO_MORE_ITEMS, status);
-        if (!key)
-            return status;
-        if (index >= key->Subkeys().size())
+    return ReadOpenKey(hKey, KEY_ENUMERATE_SUB_KEYS, ERROR_NO_MORE_ITEMS, [&](const Key& key) -> LONG {
+        if (index >= key.Subkeys().size())
             return ERROR_NO_MORE_ITEMS;
-        const auto it = std::next(key->Subkeys().begin(), index);
+        const auto it = std::next(key.Subkeys().begin(), index);
         if (const LONG copied = CopyName(it->second->Name(), name, nameLength); copied != ERROR_SUCCESS)
             return copied;
         if (keyClass && classLength && *classLength > 0)
@@ -404,19 +404,10 @@ LSTATUS RegEnumValueW(HKEY hKey, DWORD index, LPWSTR name, DWORD* nameLength, DW
 {
     if (!name || !nameLength || reserved || (data && !size))
         return ERROR_INVALID_PARAMETER;
-    Location location;
-    if (const LONG status = Resolve(hKey, location); status != ERROR_SUCCESS)
-        return status;
-    if (!(location.rights & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return location.hive->Read([&](const Key& root) -> LONG {
-        LONG status = ERROR_SUCCESS;
-        const Key* key = Locate(root, location, ERROR_NO_MORE_ITEMS, status);
-        if (!key)
-            return status;
-        if (index >= key->Values().size())
+    return ReadOpenKey(hKey, KEY_QUERY_VALUE, ERROR_NO_MORE_ITEMS, [&](const Key& key) -> LONG {
+        if (index >= key.Values().size())
             return ERROR_NO_MORE_ITEMS;
-        const Value& value = key->Values()[index];
+        const Value& value = key.Values()[index];
         if (const LONG copied = CopyName(value.name, name, nameLength); copied != ERROR_SUCCESS)
             return copied;
         if (type)
