@@ -61,6 +61,11 @@ function(rastelo_test name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${main_lib})
+  # Test code is glue around the libraries, which are built optimised; without
+  # optimisation it compiles in about a third of the time under the
+  # sanitizers. (A shared precompiled header of GoogleTest and Qt was measured
+  # too: loading it cost as much as it saved.)
+  target_compile_options(${name} PRIVATE -O0)
   if(ARG_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
