@@ -5,6 +5,11 @@
 #include "Almek/ObjectID.h"
 #include "tazu/rip/Packs.h"
 
+Archive& operator>>(Archive& archive, CPacks::CPack::LENS& lens)
+{
+    return archive >> lens.x >> lens.y >> lens.cx >> lens.cy;
+}
+
 namespace {
 
 bool SchemaAccepted(WORD schema)
@@ -34,12 +39,31 @@ bool IsUsable(const CPacks::CPack& pack)
     return IsFinite(x, y, cx, cy);
 }
 
-} // namespace
-
-Archive& operator>>(Archive& archive, CPacks::CPack::LENS& lens)
+Archive& operator>>(Archive& archive, CPacks::CSet::ITEM& item)
 {
-    return archive >> lens.x >> lens.y >> lens.cx >> lens.cy;
+    return archive >> item.text1 >> item.text2 >> item.text3;
 }
+
+// What follows the schema word of a pack or a set: the id, the description,
+// then a 32-bit count and that many items, appended to items as they are
+// read, so a count that lies costs no more than the bytes really there.
+template <class Items>
+void ReadRecordBody(Archive& archive, CString& id, CString& description, Items& items)
+{
+    ObjectID objectId;
+    archive >> objectId;
+    id = objectId.Text();
+    archive >> description;
+    LONG count = 0;
+    archive >> count;
+    for (LONG i = 0; i < count; ++i) {
+        typename Items::value_type item;
+        archive >> item;
+        items.push_back(std::move(item));
+    }
+}
+
+} // namespace
 
 Archive& operator>>(Archive& archive, CPacks::CPack& pack)
 {
@@ -47,19 +71,7 @@ Archive& operator>>(Archive& archive, CPacks::CPack& pack)
         throw Archive::BadSchema(__FILE__, __LINE__);
     CPacks::CPack::DATA& lenses = pack.data_.Write();
     lenses.clear();
-    ObjectID id;
-    archive >> id;
-    pack.id = id.Text();
-    archive >> pack.description;
-    LONG count = 0;
-    archive >> count;
-    // Lenses are appended as they are read, so a count that lies costs no
-    // more than the bytes really there.
-    for (LONG i = 0; i < count; ++i) {
-        CPacks::CPack::LENS lens;
-        archive >> lens;
-        lenses.push_back(lens);
-    }
+    ReadRecordBody(archive, pack.id, pack.description, lenses);
     return archive;
 }
 
@@ -70,17 +82,7 @@ Archive& operator>>(Archive& archive, CPacks::CSet& set)
     set.id.Empty();
     set.description.Empty();
     set.data_.Reset();
-    ObjectID id;
-    archive >> id;
-    set.id = id.Text();
-    archive >> set.description;
-    LONG count = 0;
-    archive >> count;
-    for (LONG i = 0; i < count; ++i) {
-        CPacks::CSet::ITEM item;
-        archive >> item.text1 >> item.text2 >> item.text3;
-        set.data_.Write().push_back(std::move(item));
-    }
+    ReadRecordBody(archive, set.id, set.description, set.data_.Write());
     return archive;
 }
 

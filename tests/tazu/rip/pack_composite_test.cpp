@@ -49,16 +49,6 @@ ComPtr<IUnknown> Child(ILayoutImage* layout, VARIANT key)
     return child;
 }
 
-// The same object, compared by identity.
-bool SameObject(IUnknown* a, IUnknown* b)
-{
-    ComPtr<IUnknown> ia, ib;
-    if (!a || !b || FAILED(a->QueryInterface(IID_IUnknown, ia.AsVoid())) ||
-        FAILED(b->QueryInterface(IID_IUnknown, ib.AsVoid())))
-        return false;
-    return ia.Get() == ib.Get();
-}
-
 class PackCompositeTest : public CompositionTest {
 protected:
     // Shows a picture of four flat quarters in the composite's lenses.
