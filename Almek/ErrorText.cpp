@@ -6,16 +6,15 @@
 #include "Almek/FileHelpers.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/messages.h"
-#include "platform/win32/string_resources.h"
 #include "platform/win32/unicode.h"
 
 namespace {
 
 CString LoadResourceText(UINT id)
 {
-    WCHAR buffer[1024];
-    const int length = LoadStringW(nullptr, id, buffer, 1024);
-    return CString(buffer, length);
+    CString text;
+    text.LoadString(id);
+    return text;
 }
 
 } // namespace

@@ -13,15 +13,6 @@ namespace imagecore {
 
 namespace {
 
-bool SameObject(IUnknown* a, IUnknown* b)
-{
-    ComPtr<IUnknown> ia, ib;
-    if (!a || !b || FAILED(a->QueryInterface(IID_IUnknown, ia.AsVoid())) ||
-        FAILED(b->QueryInterface(IID_IUnknown, ib.AsVoid())))
-        return false;
-    return ia.Get() == ib.Get();
-}
-
 ComPtr<IRenderItem> ItemAt(IDisplayList* list, LONG index)
 {
     VARIANT key;

@@ -114,3 +114,14 @@ public:
     {
     }
 };
+
+// True when both pointers reach one object: an object's identity is the
+// IUnknown it answers. False when either is null.
+inline bool SameObject(IUnknown* a, IUnknown* b)
+{
+    ComPtr<IUnknown> ia, ib;
+    if (!a || !b || FAILED(a->QueryInterface(IID_IUnknown, ia.AsVoid())) ||
+        FAILED(b->QueryInterface(IID_IUnknown, ib.AsVoid())))
+        return false;
+    return ia.Get() == ib.Get();
+}

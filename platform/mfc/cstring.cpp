@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "platform/win32/string_resources.h"
 #include "platform/win32/unicode.h"
 
 CString::CString(const WCHAR* text) : s_(text ? text : u"") {}
@@ -313,4 +314,19 @@ std::u16string FormatWide(const WCHAR* format, va_list args)
     }
     va_end(ap);
     return out;
+}
+
+BOOL CString::LoadString(UINT id)
+{
+    // The table copies at most bufferMax - 1 characters: grow the buffer
+    // until the text fits with room to spare.
+    std::vector<WCHAR> buffer(256);
+    for (;;) {
+        const int length = LoadStringW(nullptr, id, buffer.data(), static_cast<int>(buffer.size()));
+        if (length < static_cast<int>(buffer.size()) - 1) {
+            s_.assign(buffer.data(), static_cast<size_t>(length));
+            return length > 0;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
 }

@@ -85,6 +85,10 @@ public:
     void Format(const WCHAR* format, ...);
     void AppendFormat(const WCHAR* format, ...);
 
+    // Replaces the text by the string-table text of id, whole. False (and
+    // the text emptied) when the table has no such text.
+    BOOL LoadString(UINT id);
+
 private:
     std::u16string s_;
 };

@@ -1,0 +1,16 @@
+#include "tazu/foundation/StringTable.h"
+
+#include "platform/win32/string_resources.h"
+
+namespace {
+
+constexpr StringResource kStationStrings[] = {
+    {IDS_NONE, u"[none]"},
+    {IDS_SAME_SIZE, u"same size"},
+};
+
+// Runs when the library is loaded, before any code of the station can ask
+// for a text.
+const bool kRegistered = (win32::AddStringResources(kStationStrings), true);
+
+} // namespace
