@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "platform/win32/string_resources.h"
 #include "platform/win32/unicode.h"
 
 CString::CString(const WCHAR* text) : s_(text ? text : u"") {}
@@ -16,6 +17,18 @@ CString::CString(const WCHAR* text, int length) : s_(text && length > 0 ? std::u
 CString::CString(WCHAR ch, int repeat) : s_(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
 CString::CString(const char* text) : s_(text ? AnsiToWide(text) : std::u16string()) {}
 CString::CString(const QString& text) : s_(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())) {}
+
+bool CString::LoadString(UINT id)
+{
+    // Strings of the table are short texts: titles, captions and messages.
+    constexpr int kMaxLength = 4096;
+    std::vector<WCHAR> buffer(kMaxLength);
+    const int length = LoadStringW(nullptr, id, buffer.data(), kMaxLength);
+    if (length <= 0)
+        return false;
+    s_.assign(buffer.data(), static_cast<size_t>(length));
+    return true;
+}
 
 QString CString::ToQString() const { return QString::fromUtf16(s_.data(), static_cast<int>(s_.size())); }
 std::string CString::ToUtf8() const { return WideToUtf8(s_); }

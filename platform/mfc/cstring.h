@@ -82,6 +82,10 @@ public:
     // printf-style formatting over a wide format: %s and %ls take wide
     // strings (const WCHAR*), %hs and %S narrow ANSI strings, %c a wide
     // character; the other conversions behave as in C's printf.
+    // The text of a string resource; false, leaving the text as it was,
+    // when the program has no such string.
+    bool LoadString(UINT id);
+
     void Format(const WCHAR* format, ...);
     void AppendFormat(const WCHAR* format, ...);
 
