@@ -182,5 +182,7 @@ void CUpDownEdit::focusInEvent(QFocusEvent* event)
 void CUpDownEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    SetValue(Value(), true);
+    // A context menu of the field takes the focus without the field being left.
+    if (event->reason() != Qt::PopupFocusReason)
+        SetValue(Value(), true);
 }
