@@ -107,7 +107,9 @@ CSplashWnd* CSplashWnd::Current()
 
 void CSplashWnd::Show()
 {
-    if (g_splash)
+    // Windows need the Qt application; without it there is no splash, and
+    // the waits return at once.
+    if (g_splash || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     QImage bitmap = LoadResourceBitmap(IDB_SPLASH);
     if (bitmap.isNull())

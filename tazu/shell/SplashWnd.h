@@ -19,7 +19,8 @@ class CSplashWnd : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kCloseDelay{3000};
 
-    // Shows the splash, centred, unless one is shown already.
+    // Shows the splash, centred, unless one is shown already or there is no
+    // Qt application yet.
     static void Show();
     // Gives the splash delay more time, from now; then it closes on its own
     // once a wait has begun.

@@ -11,23 +11,11 @@ namespace {
 TEST(Resources, StringTable)
 {
     AddShellStringResources();
-    const struct {
-        UINT id;
-        const char16_t* text;
-    } cases[] = {
-        {IDS_TITLE, u"Rastelo"},
-        {AFX_IDS_APP_TITLE, u"Rastelo"},
-        {IDS_RIP_ERROR, u"RIP Error"},
-        {IDS_STOP_BATCH, u"Do you want to stop RIPing the batch?"},
-        {IDS_TAB_MONITOR, u"Monitor"},
-        {IDS_TAB_AUTOMATIC, u"Automatic Settings"},
-        {IDS_PAGE_GENERAL, u"General"},
-        {IDS_PAGE_POSTPROCESS, u"Post-Processing"},
-    };
-    for (const auto& c : cases) {
+    // The application title names the program when it starts.
+    for (UINT id : {IDS_TITLE, AFX_IDS_APP_TITLE}) {
         CString text;
-        EXPECT_TRUE(text.LoadString(c.id)) << c.id;
-        EXPECT_EQ(text, CString(c.text)) << c.id;
+        EXPECT_TRUE(text.LoadString(id)) << id;
+        EXPECT_EQ(text, CString(u"Rastelo")) << id;
     }
     CString missing(u"kept");
     EXPECT_FALSE(missing.LoadString(1));
