@@ -12,7 +12,7 @@ TEST(Resources, StringTable)
 {
     AddShellStringResources();
     // The application title names the program when it starts.
-    for (UINT id : {IDS_TITLE, AFX_IDS_APP_TITLE}) {
+    for (UINT id : {UINT{IDS_TITLE}, AFX_IDS_APP_TITLE}) {
         CString text;
         EXPECT_TRUE(text.LoadString(id)) << id;
         EXPECT_EQ(text, CString(u"Rastelo")) << id;
