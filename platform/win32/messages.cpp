@@ -69,6 +69,7 @@ constexpr std::array kWin32Messages{
     Message{ERROR_IO_DEVICE, "The request could not be performed because of a device error."},
     Message{ERROR_CANCELLED, "The operation was cancelled by the user."},
     Message{ERROR_CONNECTION_REFUSED, "The remote computer refused the connection."},
+    Message{ERROR_CLASS_ALREADY_EXISTS, "Class already exists."},
     Message{ERROR_TIMEOUT, "The operation returned because the time-out period expired."},
     Message{RPC_S_INVALID_BINDING, "The binding handle is not valid."},
     Message{RPC_S_SERVER_UNAVAILABLE, "The RPC server is unavailable."},

@@ -12,6 +12,12 @@ std::string WideToUtf8(std::u16string_view text);
 // UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
 std::u16string Utf8ToWide(std::string_view text);
 
+// The ANSI code page of the narrow texts: windows-1252.
+inline UINT GetACP()
+{
+    return 1252;
+}
+
 // windows-1252 to UTF-16. The five bytes that code page leaves undefined map
 // to the C1 controls of the same value.
 std::u16string AnsiToWide(std::string_view text);

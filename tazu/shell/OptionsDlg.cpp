@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 
 #include "tazu/foundation/NumberText.h"
 #include "tazu/foundation/Options.h"
+#include "tazu/shell/DialogUnits.h"
 
 namespace {
 
@@ -73,16 +73,6 @@ float InchesOfMillimetreText(const CString& text)
 {
     const float millimetres = static_cast<float>(ParseInteger(text.str()));
     return ToFloat(std::round(millimetres / kMillimetresPerInch * 100) / 100);
-}
-
-// The dialog's size, given in dialog units of its font.
-QSize DialogUnitsToPixels(const QFont& font, int width, int height)
-{
-    const QFontMetrics metrics(font);
-    const int baseX = (metrics.horizontalAdvance(
-                           QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
-    const int baseY = metrics.height();
-    return QSize(width * baseX / 4, height * baseY / 8);
 }
 
 } // namespace
