@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "imagecore/ChildPlacement.h"
-#include "imagecore/DeviceMapping.h"
+#include "oztImage/DeviceMapping.h"
 #include "imagecore/GdiHandles.h"
 #include "imagecore/ImageError.h"
 #include "platform/gdi/clip.h"
@@ -36,7 +36,7 @@ POINT ToPoint(const oztImage::Point& p)
 bool IntersectClipFrame(HDC dc, const ImageDrawContext& context, const ImageClipFrame& clip)
 {
     for (const oztImage::Geometry& geometry : ClipGeometries(clip)) {
-        const oztImage::Geometry device = MapToDevice(context, geometry);
+        const oztImage::Geometry device = oztImage::MapToDevice(context, geometry);
         POINT corners[] = {ToPoint(device.GetTopLeft()), ToPoint(device.GetTopRight()),
                            ToPoint(device.GetBottomRight()), ToPoint(device.GetBottomLeft())};
         // Regions are in device pixels; the geometry was mapped to the

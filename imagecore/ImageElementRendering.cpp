@@ -4,7 +4,7 @@
 #include "imagecore/ImageElement.h"
 
 #include "imagecore/ChildPlacement.h"
-#include "imagecore/DeviceMapping.h"
+#include "oztImage/DeviceMapping.h"
 #include "imagecore/ImageError.h"
 #include "imagecore/RenderItem.h"
 #include "oztImage/ImageFlags.h"
@@ -70,11 +70,11 @@ ImageClipFrame ClipToDevice(const ImageDrawContext& context, const ImageClipFram
 {
     ImageClipFrame device = clip;
     if (clip.kind == oztImage::kClipGeometry) {
-        device.geometry = MapToDevice(context, clip.geometry);
+        device.geometry = oztImage::MapToDevice(context, clip.geometry);
     } else if (clip.kind == oztImage::kClipIntersection) {
         const std::vector<oztImage::Geometry> geometries = ClipGeometries(clip);
         for (std::size_t i = 0; i < geometries.size(); ++i)
-            device.geometries[i] = MapToDevice(context, geometries[i]);
+            device.geometries[i] = oztImage::MapToDevice(context, geometries[i]);
     }
     return device;
 }
@@ -103,8 +103,8 @@ void ImageElement::RenderElement(IUnknown* listUnknown, IUnknown* parentUnknown,
 
     const ImageClipFrame clip = clipGiven ? *clipGiven : NoClip();
     const oztImage::RotatedPoint anchor = AnchorIn(childFrame_, *geometry);
-    const oztImage::Point deviceAnchor = MapPointToDevice(*context, geometry->units, anchor.x, anchor.y);
-    const oztImage::Geometry deviceGeometry = MapToDevice(*context, *geometry);
+    const oztImage::Point deviceAnchor = oztImage::MapPointToDevice(*context, geometry->units, anchor.x, anchor.y);
+    const oztImage::Geometry deviceGeometry = oztImage::MapToDevice(*context, *geometry);
     const ImageClipFrame deviceClip = ClipToDevice(*context, clip);
 
     ComPtr<IRenderItem> item;

@@ -1,11 +1,8 @@
-#include "imagecore/DeviceMapping.h"
+#include "oztImage/DeviceMapping.h"
 
 #include <cmath>
 
-namespace imagecore {
-
-using oztImage::Geometry;
-using oztImage::Units;
+namespace oztImage {
 
 bool IsUsableContext(const ImageDrawContext& context)
 {
@@ -28,11 +25,11 @@ Geometry MapToDevice(const ImageDrawContext& context, const Geometry& geometry)
                     height / scaleHeight, geometry.rotation);
 }
 
-oztImage::Point MapPointToDevice(const ImageDrawContext& context, Units units, double x, double y)
+Point MapPointToDevice(const ImageDrawContext& context, Units units, double x, double y)
 {
     const double px = ConvertUnits(x, units, context.units);
     const double py = ConvertUnits(y, units, context.units);
-    return oztImage::Point(Units::Mapped, context.deviceOriginX + (px - context.originX) / context.unitsPerPixelX,
+    return Point(Units::Mapped, context.deviceOriginX + (px - context.originX) / context.unitsPerPixelX,
                            context.deviceOriginY + (py - context.originY) / context.unitsPerPixelY);
 }
 
@@ -46,4 +43,4 @@ RECT UnturnedRect(const Geometry& device)
     return Geometry(device.units, device.cx, device.cy, device.width, device.height, 0.0).GetRect();
 }
 
-} // namespace imagecore
+} // namespace oztImage

@@ -1,0 +1,26 @@
+// The table of the module's nine image classes: each kind's class id, its
+// ProgID and the function its class factory creates objects with. A kind is
+// registered whether or not it is built into this module; only the kinds
+// with a creation function are served (DllGetClassObject answers
+// CLASS_E_CLASSNOTAVAILABLE for the others).
+#pragma once
+
+#include <span>
+
+#include "platform/com/class_factory.h"
+
+namespace vylimage {
+
+struct ImageClass {
+    const CLSID* clsid;
+    const char16_t* progId;
+    // Null for a kind this module does not build.
+    com::ClassFactory::CreateFunction create;
+};
+
+std::span<const ImageClass> ImageClasses();
+
+// The entry of a class id, or null.
+const ImageClass* FindImageClass(REFCLSID clsid);
+
+} // namespace vylimage
