@@ -42,6 +42,24 @@ inline constexpr const char16_t* kGridProgId = u"Kallowind.GridImage";
 inline constexpr const char16_t* kRowNamesProgId = u"Kallowind.RowNamesImage";
 inline constexpr const char16_t* kSpacerProgId = u"Kallowind.SpacerImage";
 
+struct ImageClassName {
+    const CLSID* clsid;
+    const char16_t* progId;
+};
+
+// The nine classes, in the order of their class names.
+inline constexpr ImageClassName kImageClassNames[] = {
+    {&CLSID_ColumnNamesImage, kColumnNamesProgId},
+    {&CLSID_CompositeBlocksAreaImage, kCompositeBlocksAreaProgId},
+    {&CLSID_CompositeFeaturedImage, kCompositeFeaturedProgId},
+    {&CLSID_CompositeMainBlockImage, kCompositeMainBlockProgId},
+    {&CLSID_CompositeUnfeaturedImage, kCompositeUnfeaturedProgId},
+    {&CLSID_FillImage, kFillProgId},
+    {&CLSID_GridImage, kGridProgId},
+    {&CLSID_RowNamesImage, kRowNamesProgId},
+    {&CLSID_SpacerImage, kSpacerProgId},
+};
+
 // {251D3E00-D6B6-11D3-99FB-0080C8BAD7D8}: the library's type library, which
 // this module does not carry.
 inline constexpr GUID LIBID_VylImage{0x251D3E00, 0xD6B6, 0x11D3, {0x99, 0xFB, 0x00, 0x80, 0xC8, 0xBA, 0xD7, 0xD8}};

@@ -1,23 +1,30 @@
 #include "vylimage/src/ImageClasses.h"
 
-#include "vylimage/src/ImageClassIds.h"
+#include <array>
 
 namespace vylimage {
 
+namespace {
+
+// The creation function of a kind built into this module, else null. Each
+// kind adds its line here.
+com::ClassFactory::CreateFunction CreateFunctionOf(REFCLSID)
+{
+    return nullptr;
+}
+
+} // namespace
+
 std::span<const ImageClass> ImageClasses()
 {
-    // One entry per kind; a kind's files give its creation function here.
-    static const ImageClass classes[] = {
-        {&CLSID_ColumnNamesImage, kColumnNamesProgId, nullptr},
-        {&CLSID_CompositeBlocksAreaImage, kCompositeBlocksAreaProgId, nullptr},
-        {&CLSID_CompositeFeaturedImage, kCompositeFeaturedProgId, nullptr},
-        {&CLSID_CompositeMainBlockImage, kCompositeMainBlockProgId, nullptr},
-        {&CLSID_CompositeUnfeaturedImage, kCompositeUnfeaturedProgId, nullptr},
-        {&CLSID_FillImage, kFillProgId, nullptr},
-        {&CLSID_GridImage, kGridProgId, nullptr},
-        {&CLSID_RowNamesImage, kRowNamesProgId, nullptr},
-        {&CLSID_SpacerImage, kSpacerProgId, nullptr},
-    };
+    static const auto classes = [] {
+        std::array<ImageClass, std::size(kImageClassNames)> table{};
+        for (size_t i = 0; i < table.size(); ++i) {
+            const ImageClassName& name = kImageClassNames[i];
+            table[i] = ImageClass{name.clsid, name.progId, CreateFunctionOf(*name.clsid)};
+        }
+        return table;
+    }();
     return classes;
 }
 

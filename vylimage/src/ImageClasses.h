@@ -1,13 +1,14 @@
-// The table of the module's nine image classes: each kind's class id, its
-// ProgID and the function its class factory creates objects with. A kind is
-// registered whether or not it is built into this module; only the kinds
-// with a creation function are served (DllGetClassObject answers
+// The module's image classes: the nine kinds (ImageClassIds.h), each with
+// the function its class factory creates objects with. Every kind is
+// registered whether or not this module builds it; only the kinds with a
+// creation function are served (DllGetClassObject answers
 // CLASS_E_CLASSNOTAVAILABLE for the others).
 #pragma once
 
 #include <span>
 
 #include "platform/com/class_factory.h"
+#include "vylimage/src/ImageClassIds.h"
 
 namespace vylimage {
 
