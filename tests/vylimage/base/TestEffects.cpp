@@ -37,6 +37,7 @@ HRESULT ShadowEffect::BeforeDraw(HDC dc, const ImageDrawContext*, const RECT* bo
     log.cornerBottomLeft = at(0, height - 1);
     log.cornerBottomRight = at(width - 1, height - 1);
     log.centre = at(width / 2, height / 2);
+    log.topMiddle = at(width / 2, 2);
     HBRUSH brush = CreateSolidBrush(RGB(90, 90, 90));
     RECT shadow{bounds->left + 10, bounds->top + 10, bounds->right + 10, bounds->bottom + 10};
     FillRect(dc, &shadow, brush);

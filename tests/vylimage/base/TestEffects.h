@@ -23,6 +23,8 @@ struct ShadowLog {
     // The coverage mask at the four corners and the centre of the bounds
     // (0: painted opaquely, 255: not painted), and its size.
     int cornerTopLeft = -1, cornerTopRight = -1, cornerBottomLeft = -1, cornerBottomRight = -1, centre = -1;
+    // Two pixels below the middle of the top edge.
+    int topMiddle = -1;
     LONG maskWidth = 0, maskHeight = 0;
 };
 
