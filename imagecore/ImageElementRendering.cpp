@@ -13,14 +13,6 @@ namespace imagecore {
 
 namespace {
 
-bool SameObject(IUnknown* a, IUnknown* b)
-{
-    ComPtr<IUnknown> ia, ib;
-    if (!a || !b || FAILED(a->QueryInterface(IID_IUnknown, ia.AsVoid())) ||
-        FAILED(b->QueryInterface(IID_IUnknown, ib.AsVoid())))
-        return false;
-    return ia.Get() == ib.Get();
-}
 
 ComPtr<IRenderItem> ItemAt(IDisplayList* list, LONG index)
 {
@@ -42,7 +34,7 @@ bool ListHolds(IDisplayList* list, IUnknown* image)
     for (LONG i = 0; i < count; ++i) {
         ComPtr<IImage> held;
         Check(ItemAt(list, i)->GetImage(&held), "the image of a render item");
-        if (SameObject(held.Get(), image))
+        if (com::SameObject(held.Get(), image))
             return true;
     }
     return false;
@@ -142,7 +134,7 @@ void ImageElement::RenderChild(IImage* child, IDisplayList* list, IRenderItem* p
     Check(item->GetImage(&image), "the image of a render item");
     ComQIPtr<IRenderItemPlacement> placement(item);
     ImageClipFrame carried{};
-    if (!SameObject(image.Get(), child) || !placement || FAILED(placement->GetClipFrame(&carried)) ||
+    if (!com::SameObject(image.Get(), child) || !placement || FAILED(placement->GetClipFrame(&carried)) ||
         carried.kind == oztImage::kClipGeometry || carried.kind == oztImage::kClipIntersection)
         return;
     const ImageClipFrame deviceClip = ClipToDevice(context, clip);

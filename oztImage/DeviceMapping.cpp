@@ -1,6 +1,7 @@
 #include "oztImage/DeviceMapping.h"
 
 #include <cmath>
+#include <limits>
 
 namespace oztImage {
 
@@ -31,6 +32,24 @@ Point MapPointToDevice(const ImageDrawContext& context, Units units, double x, d
     const double py = ConvertUnits(y, units, context.units);
     return Point(Units::Mapped, context.deviceOriginX + (px - context.originX) / context.unitsPerPixelX,
                            context.deviceOriginY + (py - context.originY) / context.unitsPerPixelY);
+}
+
+namespace {
+
+LONG PixelCoordinate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double lowest = std::numeric_limits<LONG>::min();
+    constexpr double highest = std::numeric_limits<LONG>::max();
+    return static_cast<LONG>(std::round(std::fmin(std::fmax(value, lowest), highest)));
+}
+
+} // namespace
+
+POINT DevicePixel(const Point& point)
+{
+    return POINT{PixelCoordinate(point.x), PixelCoordinate(point.y)};
 }
 
 RECT DeviceBounds(const Geometry& device)

@@ -20,6 +20,10 @@ Geometry MapToDevice(const ImageDrawContext& context, const Geometry& geometry);
 // A point in the given units, in device pixels.
 Point MapPointToDevice(const ImageDrawContext& context, Units units, double x, double y);
 
+// A device point in whole pixels, rounded to the nearest and kept inside the
+// 32-bit range (a point that is not a number gives 0).
+POINT DevicePixel(const Point& point);
+
 // The whole-pixel rectangle around a device geometry, turned as it is.
 RECT DeviceBounds(const Geometry& device);
 

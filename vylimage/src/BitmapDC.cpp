@@ -1,19 +1,14 @@
 #include "vylimage/src/BitmapDC.h"
 
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/dib_info.h"
 #include "platform/win32/mul_div.h"
 
 namespace vylimage {
 
 BITMAPINFO Dib24Info(int width, int height, int dpiX, int dpiY)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = Rgb24Info(width, height);
     info.bmiHeader.biXPelsPerMeter = MulDiv(dpiX, 10000, 254);
     info.bmiHeader.biYPelsPerMeter = MulDiv(dpiY, 10000, 254);
     return info;

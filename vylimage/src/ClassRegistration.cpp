@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/com/guid_text.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/reg_key.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/hresult.h"
 #include "platform/win32/module_path.h"
@@ -13,41 +13,11 @@ namespace vylimage {
 
 namespace {
 
-class Key {
-public:
-    Key() = default;
-    ~Key()
-    {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    HKEY* Out() { return &key_; }
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-bool Create(HKEY parent, const std::u16string& name, Key& key)
-{
-    return RegCreateKeyExW(parent, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                           key.Out(), nullptr) == ERROR_SUCCESS;
-}
-
-// A REG_SZ value with its terminating zero.
-bool SetString(HKEY key, const char16_t* name, std::u16string_view value)
+bool CreateWithDefault(HKEY parent, const std::u16string& name, std::u16string_view value, CRegKey& key)
 {
     const std::u16string text(value);
-    const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(char16_t));
-    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) ==
-           ERROR_SUCCESS;
-}
-
-bool CreateWithDefault(HKEY parent, const std::u16string& name, std::u16string_view value, Key& key)
-{
-    return Create(parent, name, key) && SetString(key.Get(), nullptr, value);
+    return key.Create(parent, name.c_str(), nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS) == ERROR_SUCCESS &&
+           key.SetStringValue(nullptr, text.c_str()) == ERROR_SUCCESS;
 }
 
 bool DeleteTree(HKEY parent, const std::u16string& name)
@@ -63,8 +33,7 @@ bool HoldsForeignSubkey(HKEY classKey, std::span<const std::u16string_view> remo
     for (DWORD index = 0;; ++index) {
         char16_t name[256];
         DWORD length = 256;
-        const LSTATUS status =
-            RegEnumKeyExW(classKey, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        const LSTATUS status = RegEnumKeyExW(classKey, index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_MORE_DATA)
             return true; // longer than any name of ours
         if (status != ERROR_SUCCESS)
@@ -93,26 +62,27 @@ bool RegisterClass(const ImageClass& c, std::u16string_view modulePath)
     if (modulePath.empty() || modulePath.size() > kMaxModulePath)
         return false;
     const std::u16string clsid = com::GuidToString(*c.clsid);
-    Key classes, classKey, server, progIdOfClass, progId, clsidOfProgId;
-    return Create(HKEY_CLASSES_ROOT, u"CLSID", classes) &&
-           CreateWithDefault(classes.Get(), clsid, c.progId, classKey) &&
-           CreateWithDefault(classKey.Get(), u"InprocServer32", modulePath, server) &&
-           SetString(server.Get(), u"ThreadingModel", u"Apartment") &&
-           CreateWithDefault(classKey.Get(), u"ProgID", c.progId, progIdOfClass) &&
+    CRegKey classes, classKey, server, progIdOfClass, progId, clsidOfProgId;
+    return classes.Create(HKEY_CLASSES_ROOT, u"CLSID", nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS) ==
+               ERROR_SUCCESS &&
+           CreateWithDefault(classes, clsid, c.progId, classKey) &&
+           CreateWithDefault(classKey, u"InprocServer32", modulePath, server) &&
+           server.SetStringValue(u"ThreadingModel", u"Apartment") == ERROR_SUCCESS &&
+           CreateWithDefault(classKey, u"ProgID", c.progId, progIdOfClass) &&
            CreateWithDefault(HKEY_CLASSES_ROOT, c.progId, c.progId, progId) &&
-           CreateWithDefault(progId.Get(), u"CLSID", clsid, clsidOfProgId);
+           CreateWithDefault(progId, u"CLSID", clsid, clsidOfProgId);
 }
 
 bool UnregisterClass(const ImageClass& c, std::span<const std::u16string_view> removable)
 {
     const std::u16string clsid = com::GuidToString(*c.clsid);
     {
-        Key classes, classKey;
-        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_ALL_ACCESS, classes.Out()) == ERROR_SUCCESS &&
-            RegOpenKeyExW(classes.Get(), clsid.c_str(), 0, KEY_ALL_ACCESS, classKey.Out()) == ERROR_SUCCESS) {
-            if (!DeleteTree(classKey.Get(), u"InprocServer32"))
+        CRegKey classes, classKey;
+        if (classes.Open(HKEY_CLASSES_ROOT, u"CLSID", KEY_ALL_ACCESS) == ERROR_SUCCESS &&
+            classKey.Open(classes, clsid.c_str(), KEY_ALL_ACCESS) == ERROR_SUCCESS) {
+            if (!DeleteTree(classKey, u"InprocServer32"))
                 return false;
-            if (HoldsForeignSubkey(classKey.Get(), removable))
+            if (HoldsForeignSubkey(classKey, removable))
                 return true;
         }
     }

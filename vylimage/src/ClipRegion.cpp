@@ -1,8 +1,5 @@
 #include "vylimage/src/ClipRegion.h"
 
-#include <cmath>
-#include <limits>
-
 #include "oztImage/ClipFrames.h"
 #include "oztImage/DeviceMapping.h"
 #include "platform/gdi/clip.h"
@@ -15,16 +12,6 @@ namespace vylimage {
 
 namespace {
 
-// A device coordinate as a polygon vertex, kept inside the 32-bit range.
-LONG Vertex(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr double lowest = std::numeric_limits<LONG>::min();
-    constexpr double highest = std::numeric_limits<LONG>::max();
-    return static_cast<LONG>(std::round(std::fmin(std::fmax(value, lowest), highest)));
-}
-
 gdi::RegionHandle Polygon(const ImageDrawContext& context, const oztImage::Geometry& geometry)
 {
     const oztImage::Geometry device = oztImage::MapToDevice(context, geometry);
@@ -32,7 +19,7 @@ gdi::RegionHandle Polygon(const ImageDrawContext& context, const oztImage::Geome
                                        device.GetBottomLeft()};
     POINT points[4];
     for (int i = 0; i < 4; ++i)
-        points[i] = POINT{Vertex(corners[i].x), Vertex(corners[i].y)};
+        points[i] = oztImage::DevicePixel(corners[i]);
     gdi::RegionHandle region(CreatePolygonRgn(points, 4, WINDING));
     if (!region)
         ThrowOleException(E_OUTOFMEMORY, "ImageClip", __LINE__);

@@ -19,17 +19,6 @@ GUID NewInstanceId()
     return id;
 }
 
-bool SameObject(IUnknown* a, IUnknown* b)
-{
-    if (a == b)
-        return true;
-    if (!a || !b)
-        return false;
-    ComPtr<IUnknown> ia, ib;
-    if (FAILED(a->QueryInterface(IID_IUnknown, ia.AsVoid())) || FAILED(b->QueryInterface(IID_IUnknown, ib.AsVoid())))
-        return false;
-    return ia.Get() == ib.Get();
-}
 
 } // namespace
 
@@ -145,7 +134,7 @@ void COztImageBase::SetEffects(const EffectEntries& effects)
     const EffectEntries& current = effects_.All();
     bool same = current.size() == effects.size();
     for (size_t i = 0; same && i < effects.size(); ++i)
-        same = SameObject(current[i].Get(), effects[i].Get());
+        same = com::SameObject(current[i].Get(), effects[i].Get());
     if (same)
         return;
     effects_.Replace(effects);

@@ -10,12 +10,6 @@ com::ModuleCount& ModuleObjects();
 
 // A member of every object of the module: the module stays loaded while the
 // object lives.
-class ModuleLock {
-public:
-    ModuleLock() { ModuleObjects().Lock(); }
-    ~ModuleLock() { ModuleObjects().Unlock(); }
-    ModuleLock(const ModuleLock&) : ModuleLock() {}
-    ModuleLock& operator=(const ModuleLock&) { return *this; }
-};
+using ModuleLock = com::ModuleLock<ModuleObjects>;
 
 } // namespace vylimage

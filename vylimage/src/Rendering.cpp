@@ -14,14 +14,6 @@ namespace vylimage {
 
 namespace {
 
-bool SameObject(IUnknown* a, IUnknown* b)
-{
-    ComPtr<IUnknown> ia, ib;
-    if (!a || !b || FAILED(a->QueryInterface(IID_IUnknown, ia.AsVoid())) ||
-        FAILED(b->QueryInterface(IID_IUnknown, ib.AsVoid())))
-        return false;
-    return ia.Get() == ib.Get();
-}
 
 // The image of every item of a list, in render order.
 template <class Visit>
@@ -72,7 +64,7 @@ void COztImageBase::RenderToList(IDisplayList* list, IRenderItem* parent, const 
 {
     if ((renderFlags & oztImage::kRenderOncePerList) && list) {
         bool held = false;
-        ForEachImage(list, [&](IImage* image) { return held = SameObject(image, GetImage()); });
+        ForEachImage(list, [&](IImage* image) { return held = com::SameObject(image, GetImage()); });
         if (held)
             return;
     }
