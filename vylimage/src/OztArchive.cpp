@@ -117,18 +117,6 @@ void COztArchive::WriteCount(DWORD count)
     WriteExact(bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-LONGLONG COztArchive::BytesLeft()
-{
-    try {
-        const DWORD here = Seek(0, 1);
-        const DWORD end = Seek(0, 2);
-        Seek(static_cast<LONG>(here), 0);
-        return end >= here ? static_cast<LONGLONG>(end - here) : 0;
-    } catch (const COztException&) {
-        return -1;
-    }
-}
-
 std::vector<BYTE> COztArchive::ReadPayload(ULONGLONG count)
 {
     const LONGLONG left = BytesLeft();

@@ -81,7 +81,7 @@ public:
 
     // The bytes between the position and the end, or -1 when the back end
     // cannot tell.
-    virtual LONGLONG BytesLeft();
+    virtual LONGLONG BytesLeft() = 0;
 
 private:
     // count bytes whose number came from the input: refused before any
