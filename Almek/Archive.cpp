@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Almek/SourceFile.h"
+#include "oztImage/CountedEncoding.h"
 #include "platform/com/safearray.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
@@ -192,33 +193,14 @@ WORD Archive::ReadSchema()
 
 void Archive::WriteCount(DWORD count)
 {
-    if (count < 0xFF) {
-        *this << static_cast<BYTE>(count);
-        return;
-    }
-    *this << static_cast<BYTE>(0xFF);
-    if (count < 0xFFFE) {
-        *this << static_cast<WORD>(count);
-        return;
-    }
-    *this << static_cast<WORD>(0xFFFF) << count;
+    std::vector<BYTE> bytes;
+    oztImage::AppendCount(bytes, count);
+    WriteExact(bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
 LONGLONG Archive::ReadCount()
 {
-    BYTE small = 0;
-    *this >> small;
-    if (small < 0xFF)
-        return small;
-    WORD medium = 0;
-    *this >> medium;
-    if (medium == 0xFFFE)
-        return -1;
-    if (medium < 0xFFFF)
-        return medium;
-    DWORD large = 0;
-    *this >> large;
-    return large;
+    return oztImage::ReadCount([this](void* buffer, DWORD count) { ReadExact(buffer, count); });
 }
 
 LONGLONG Archive::BytesLeft()
@@ -263,55 +245,26 @@ std::vector<BYTE> ReadPayload(Archive& archive, ULONGLONG count, const char* fil
 Archive& Archive::operator>>(CString& value)
 {
     const LONGLONG count = ReadCount();
-    if (count == -1) {
+    if (count == oztImage::kWideStringMarker) {
         const LONGLONG chars = ReadCount();
-        if (chars == -1)
+        if (chars == oztImage::kWideStringMarker)
             throw BadSchema(__FILE__, __LINE__);
-        if (chars == 0) {
-            value.Empty();
-            return *this;
-        }
         const std::vector<BYTE> bytes = ReadPayload(*this, static_cast<ULONGLONG>(chars) * 2, __FILE__, __LINE__);
-        std::u16string text(static_cast<size_t>(chars), u'\0');
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        value = CString(std::move(text));
-        return *this;
-    }
-    if (count == 0) {
-        value.Empty();
+        value = CString(oztImage::DecodeWideString(bytes));
         return *this;
     }
     const std::vector<BYTE> bytes = ReadPayload(*this, static_cast<ULONGLONG>(count), __FILE__, __LINE__);
-    const auto* chars = reinterpret_cast<const char*>(bytes.data());
-    const size_t length = std::find(chars, chars + bytes.size(), '\0') - chars;
-    value = CString(AnsiToWide(std::string_view(chars, length)));
+    value = CString(oztImage::DecodeNarrowString(bytes));
     return *this;
 }
 
 Archive& Archive::operator<<(const CString& value)
 {
-    const std::u16string& text = value.str();
-    if (text.size() > 0xFFFFFFFFu)
+    std::vector<BYTE> bytes;
+    try {
+        bytes = oztImage::EncodeString(value.str());
+    } catch (const std::length_error&) {
         throw Exception(E_INVALIDARG, __FILE__, __LINE__);
-    const DWORD length = static_cast<DWORD>(text.size());
-    if (length == 0) {
-        *this << static_cast<BYTE>(0);
-        return *this;
-    }
-    const bool narrow = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 128; });
-    if (narrow) {
-        WriteCount(length);
-        std::string bytes(text.begin(), text.end());
-        WriteExact(bytes.data(), length);
-        return *this;
-    }
-    *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFE);
-    WriteCount(length);
-    std::vector<BYTE> bytes(size_t(length) * 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        bytes[2 * i] = static_cast<BYTE>(text[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
     }
     for (size_t at = 0; at < bytes.size(); at += kReadChunk)
         WriteExact(bytes.data() + at, static_cast<DWORD>(std::min<size_t>(kReadChunk, bytes.size() - at)));

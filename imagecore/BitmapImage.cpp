@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "imagecore/DeviceMapping.h"
+#include "oztImage/DeviceMapping.h"
 #include "imagecore/ImageError.h"
 #include "imagecore/ImageErrors.h"
 #include "imagecore/ObjectRecord.h"
@@ -128,7 +128,7 @@ void BitmapImage::DrawContent(const DrawPass& pass)
     const AccessScope scope(std::move(release));
     if (!bitmap)
         return;
-    PaintBitmap(pass.dc, bitmap.Get(), MapToDevice(*pass.context, pass.geometry), pass.context->deviceRect,
+    PaintBitmap(pass.dc, bitmap.Get(), oztImage::MapToDevice(*pass.context, pass.geometry), pass.context->deviceRect,
                 Options());
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "imagecore/ChildPlacement.h"
-#include "imagecore/DeviceMapping.h"
+#include "oztImage/DeviceMapping.h"
 #include "imagecore/GdiHandles.h"
 #include "imagecore/ImageError.h"
 #include "imagecore/ImageErrors.h"
@@ -125,7 +125,7 @@ void PaintBitmap(HDC dc, IBitmap* bitmap, const oztImage::Geometry& device, cons
     const SourceView source = ViewOf(bitmap);
     if (!source.bits)
         return;
-    const RECT rect = UnturnedRect(device);
+    const RECT rect = oztImage::UnturnedRect(device);
     if (rect.right <= rect.left || rect.bottom <= rect.top)
         return;
     RECT clipBox{};

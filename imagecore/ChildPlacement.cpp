@@ -93,17 +93,6 @@ Geometry CoverArea(const Geometry& area, const ParentFrame& imageFrame)
                     area.rotation);
 }
 
-std::vector<Geometry> ClipGeometries(const ImageClipFrame& clip)
-{
-    if (clip.kind == oztImage::kClipGeometry)
-        return {clip.geometry};
-    if (clip.kind == oztImage::kClipIntersection) {
-        const int count = std::clamp<int>(clip.count, 0, oztImage::kClipFrameMaxGeometries);
-        return std::vector<Geometry>(clip.geometries, clip.geometries + count);
-    }
-    return {};
-}
-
 ImageClipFrame IntersectClips(const ImageClipFrame& outer, const ImageClipFrame& inner)
 {
     std::vector<Geometry> all = ClipGeometries(inner);
@@ -127,14 +116,6 @@ ImageClipFrame ClipTo(const Geometry& geometry)
     ImageClipFrame clip;
     clip.kind = oztImage::kClipGeometry;
     clip.geometry = geometry;
-    return clip;
-}
-
-ImageClipFrame NoClip()
-{
-    ImageClipFrame clip;
-    clip.kind = oztImage::kClipNone;
-    clip.geometry = Geometry(Units::Parent, 0.0, 0.0, 1.0, 1.0, 0.0);
     return clip;
 }
 

@@ -6,9 +6,13 @@
 
 #include <vector>
 
+#include "oztImage/ClipFrames.h"
 #include "oztImage/ImageRecords.h"
 
 namespace imagecore {
+
+using oztImage::ClipGeometries;
+using oztImage::NoClip;
 
 // A rotation in turns brought into [0, 1).
 double NormalizeTurns(double turns);
@@ -32,10 +36,6 @@ ImageClipFrame PlaceClipInFrame(const oztImage::Geometry& container, const oztIm
 // turned as it. An image without a size of its own takes the area.
 oztImage::Geometry CoverArea(const oztImage::Geometry& area, const oztImage::ParentFrame& imageFrame);
 
-// The geometries a clip frame clips to: one for kind 1, the first count
-// (at most 8) for kind 2, none for any other kind (no clip).
-std::vector<oztImage::Geometry> ClipGeometries(const ImageClipFrame& clip);
-
 // A clip frame that clips to every geometry of both (kind 2), or no clip
 // when neither clips. When there are more than the record holds, the
 // inner frame's geometries are kept first.
@@ -43,8 +43,5 @@ ImageClipFrame IntersectClips(const ImageClipFrame& outer, const ImageClipFrame&
 
 // A clip frame of kind 1 around the geometry.
 ImageClipFrame ClipTo(const oztImage::Geometry& geometry);
-
-// A clip frame that clips nothing: kind 0 holding the unit geometry.
-ImageClipFrame NoClip();
 
 } // namespace imagecore

@@ -1,12 +1,9 @@
 #include "imagecore/ClipRegion.h"
 
-#include <cmath>
-#include <limits>
-
 #include "imagecore/ChildPlacement.h"
-#include "imagecore/DeviceMapping.h"
 #include "imagecore/GdiHandles.h"
 #include "imagecore/ImageError.h"
+#include "oztImage/DeviceMapping.h"
 #include "platform/gdi/clip.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/transform.h"
@@ -14,31 +11,13 @@
 
 namespace imagecore {
 
-namespace {
-
-// A device coordinate as a polygon vertex, kept inside the 32-bit range.
-LONG Vertex(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr double lowest = std::numeric_limits<LONG>::min();
-    constexpr double highest = std::numeric_limits<LONG>::max();
-    return static_cast<LONG>(std::round(std::fmin(std::fmax(value, lowest), highest)));
-}
-
-POINT ToPoint(const oztImage::Point& p)
-{
-    return POINT{Vertex(p.x), Vertex(p.y)};
-}
-
-} // namespace
-
 bool IntersectClipFrame(HDC dc, const ImageDrawContext& context, const ImageClipFrame& clip)
 {
     for (const oztImage::Geometry& geometry : ClipGeometries(clip)) {
-        const oztImage::Geometry device = MapToDevice(context, geometry);
-        POINT corners[] = {ToPoint(device.GetTopLeft()), ToPoint(device.GetTopRight()),
-                           ToPoint(device.GetBottomRight()), ToPoint(device.GetBottomLeft())};
+        const oztImage::Geometry device = oztImage::MapToDevice(context, geometry);
+        POINT corners[] = {oztImage::DevicePixel(device.GetTopLeft()), oztImage::DevicePixel(device.GetTopRight()),
+                           oztImage::DevicePixel(device.GetBottomRight()),
+                           oztImage::DevicePixel(device.GetBottomLeft())};
         // Regions are in device pixels; the geometry was mapped to the
         // DC's logical coordinates.
         if (!LPtoDP(dc, corners, 4))

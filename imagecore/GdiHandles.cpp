@@ -2,6 +2,7 @@
 
 #include "imagecore/ImageError.h"
 #include "imagecore/ImageLimits.h"
+#include "platform/gdi/dib_info.h"
 #include "platform/win32/hresult.h"
 
 namespace imagecore {
@@ -19,13 +20,7 @@ SavedDC::~SavedDC()
 
 BITMAPINFO DibInfo(LONG width, LONG height)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = Rgb24Info(width, height);
     info.bmiHeader.biSizeImage = static_cast<DWORD>(DibStride(width) * height);
     return info;
 }

@@ -2,25 +2,15 @@
 // of one draw: each is released (or restored) on every path out.
 #pragma once
 
-#include <memory>
-
 #include "platform/gdi/bitmap.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/drawing_objects.h"
+#include "platform/gdi/handles.h"
 
 namespace imagecore {
 
-struct DcDeleter {
-    void operator()(HDC__* dc) const noexcept { DeleteDC(dc); }
-};
-struct ObjectDeleter {
-    void operator()(void* object) const noexcept { DeleteObject(object); }
-};
-
-using DcHandle = std::unique_ptr<HDC__, DcDeleter>;
-using BitmapHandle = std::unique_ptr<HBITMAP__, ObjectDeleter>;
-using RegionHandle = std::unique_ptr<HRGN__, ObjectDeleter>;
-using PenHandle = std::unique_ptr<HPEN__, ObjectDeleter>;
+using gdi::BitmapHandle;
+using gdi::DcHandle;
+using gdi::PenHandle;
+using gdi::RegionHandle;
 
 // Saves the DC's state and brings it back when it goes: clip region, world
 // transform, graphics mode, selected objects and colour management.

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "imagecore/EffectList.h"
+#include "oztImage/EffectList.h"
 #include "imagecore/ElementFields.h"
 #include "imagecore/TagTable.h"
 #include "oztImage/DisplayList.h"
@@ -104,7 +104,7 @@ protected:
     oztImage::Point childFrame_;
     int intProperty_ = 2;
     TagTable tags_;
-    EffectList effects_;
+    oztImage::EffectList effects_;
     bool modified_ = false;
 
 private:
@@ -112,7 +112,7 @@ private:
     void DrawClipped(const DrawPass& pass);
     ComPtr<IBitmap> CoverageMask(const DrawPass& pass, const RECT& bounds);
     void SaveEffects(RecordWriter& out) const;
-    EffectList::Entries LoadEffects(RecordReader& in) const;
+    oztImage::EffectList::Entries LoadEffects(RecordReader& in) const;
 
     bool firing_ = false;
 };

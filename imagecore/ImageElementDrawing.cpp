@@ -3,7 +3,7 @@
 
 #include "imagecore/BitmapObject.h"
 #include "imagecore/ClipRegion.h"
-#include "imagecore/DeviceMapping.h"
+#include "oztImage/DeviceMapping.h"
 #include "imagecore/GdiHandles.h"
 #include "imagecore/ImageError.h"
 #include "imagecore/ImageLimits.h"
@@ -16,7 +16,7 @@ namespace imagecore {
 
 namespace {
 
-bool WantsEffects(const DrawPass& pass, const EffectList& effects)
+bool WantsEffects(const DrawPass& pass, const oztImage::EffectList& effects)
 {
     // Effects are not drawn onto coverage masks: a mask shows the element
     // alone.
@@ -28,9 +28,9 @@ bool WantsEffects(const DrawPass& pass, const EffectList& effects)
 void ImageElement::DrawElement(const DrawPass& pass)
 {
     const ImageDrawContext& context = *pass.context;
-    if (!IsUsableContext(context))
+    if (!oztImage::IsUsableContext(context))
         throw ImageError(E_INVALIDARG, "a draw context without a scale");
-    const RECT bounds = DeviceBounds(MapToDevice(context, pass.geometry));
+    const RECT bounds = oztImage::DeviceBounds(oztImage::MapToDevice(context, pass.geometry));
     RECT visible{};
     if (!IntersectRect(&visible, &bounds, &context.deviceRect))
         return; // outside the area being drawn
@@ -54,7 +54,7 @@ void ImageElement::DrawWithEffects(const DrawPass& pass, const RECT& bounds)
     const ComPtr<IBitmap> mask = CoverageMask(pass, bounds);
     const auto rotation = static_cast<float>(pass.geometry.rotation);
     // A copy: the list may change while the effects are called.
-    const EffectList::Entries effects = effects_.All();
+    const oztImage::EffectList::Entries effects = effects_.All();
     for (const ComPtr<IImageEffect>& effect : effects) {
         if (effect)
             Check(effect->BeforeDraw(pass.dc, pass.context, &bounds, rotation, nullptr, mask.Get(), 0),

@@ -78,10 +78,10 @@ void ImageElement::SaveEffects(RecordWriter& out) const
     }
 }
 
-EffectList::Entries ImageElement::LoadEffects(RecordReader& in) const
+oztImage::EffectList::Entries ImageElement::LoadEffects(RecordReader& in) const
 {
     const std::uint32_t count = in.Count(kMaxEffects, "more effects than any element carries");
-    EffectList::Entries effects;
+    oztImage::EffectList::Entries effects;
     for (std::uint32_t i = 0; i < count; ++i) {
         const CLSID clsid = in.Guid();
         const std::u16string settings = in.Text();
@@ -107,7 +107,7 @@ void ImageElement::LoadElement(IStream* stream)
     }
     const oztImage::ParentFrame parentFrame = in.ParentFrame();
     const oztImage::Point childFrame = in.ChildFrame();
-    EffectList::Entries effects = LoadEffects(in);
+    oztImage::EffectList::Entries effects = LoadEffects(in);
     const std::function<void()> applyContent = LoadContent(in);
 
     id_ = id;

@@ -4,7 +4,7 @@
 #include "imagecore/ImageElement.h"
 
 #include "imagecore/ChildPlacement.h"
-#include "imagecore/DeviceMapping.h"
+#include "oztImage/DeviceMapping.h"
 #include "imagecore/ImageError.h"
 #include "imagecore/RenderItem.h"
 #include "oztImage/ImageFlags.h"
@@ -33,7 +33,7 @@ bool ListHolds(IDisplayList* list, IUnknown* image)
     for (LONG i = 0; i < count; ++i) {
         ComPtr<IImage> held;
         Check(ItemAt(list, i)->GetImage(&held), "the image of a render item");
-        if (SameObject(held.Get(), image))
+        if (com::SameObject(held.Get(), image))
             return true;
     }
     return false;
@@ -61,11 +61,11 @@ ImageClipFrame ClipToDevice(const ImageDrawContext& context, const ImageClipFram
 {
     ImageClipFrame device = clip;
     if (clip.kind == oztImage::kClipGeometry) {
-        device.geometry = MapToDevice(context, clip.geometry);
+        device.geometry = oztImage::MapToDevice(context, clip.geometry);
     } else if (clip.kind == oztImage::kClipIntersection) {
         const std::vector<oztImage::Geometry> geometries = ClipGeometries(clip);
         for (std::size_t i = 0; i < geometries.size(); ++i)
-            device.geometries[i] = MapToDevice(context, geometries[i]);
+            device.geometries[i] = oztImage::MapToDevice(context, geometries[i]);
     }
     return device;
 }
@@ -94,8 +94,8 @@ void ImageElement::RenderElement(IUnknown* listUnknown, IUnknown* parentUnknown,
 
     const ImageClipFrame clip = clipGiven ? *clipGiven : NoClip();
     const oztImage::RotatedPoint anchor = AnchorIn(childFrame_, *geometry);
-    const oztImage::Point deviceAnchor = MapPointToDevice(*context, geometry->units, anchor.x, anchor.y);
-    const oztImage::Geometry deviceGeometry = MapToDevice(*context, *geometry);
+    const oztImage::Point deviceAnchor = oztImage::MapPointToDevice(*context, geometry->units, anchor.x, anchor.y);
+    const oztImage::Geometry deviceGeometry = oztImage::MapToDevice(*context, *geometry);
     const ImageClipFrame deviceClip = ClipToDevice(*context, clip);
 
     ComPtr<IRenderItem> item;
@@ -133,7 +133,7 @@ void ImageElement::RenderChild(IImage* child, IDisplayList* list, IRenderItem* p
     Check(item->GetImage(&image), "the image of a render item");
     ComQIPtr<IRenderItemPlacement> placement(item);
     ImageClipFrame carried{};
-    if (!SameObject(image.Get(), child) || !placement || FAILED(placement->GetClipFrame(&carried)) ||
+    if (!com::SameObject(image.Get(), child) || !placement || FAILED(placement->GetClipFrame(&carried)) ||
         carried.kind == oztImage::kClipGeometry || carried.kind == oztImage::kClipIntersection)
         return;
     const ImageClipFrame deviceClip = ClipToDevice(context, clip);

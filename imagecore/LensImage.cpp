@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "imagecore/DeviceMapping.h"
+#include "oztImage/DeviceMapping.h"
 #include "imagecore/GdiHandles.h"
 #include "imagecore/ImageError.h"
 #include "imagecore/ImageErrors.h"
@@ -96,7 +96,7 @@ void LensImage::DrawContent(const DrawPass& pass)
 
 void LensImage::DrawOutline(const DrawPass& pass) const
 {
-    const oztImage::Geometry device = MapToDevice(*pass.context, pass.geometry);
+    const oztImage::Geometry device = oztImage::MapToDevice(*pass.context, pass.geometry);
     const auto vertex = [](const oztImage::Point& p) {
         return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
     };

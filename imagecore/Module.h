@@ -10,15 +10,9 @@ namespace imagecore {
 
 com::ModuleCount& ModuleObjects();
 
-// A member of every object of the module: the module stays loaded while
-// the object lives.
-class ModuleLock {
-public:
-    ModuleLock() { ModuleObjects().Lock(); }
-    ~ModuleLock() { ModuleObjects().Unlock(); }
-    ModuleLock(const ModuleLock&) : ModuleLock() {}
-    ModuleLock& operator=(const ModuleLock&) = delete;
-};
+// A member of every object of the module: the module stays loaded while the
+// object lives.
+using ModuleLock = com::ModuleLock<ModuleObjects>;
 
 struct ServerClass {
     const CLSID* clsid;

@@ -1,17 +1,11 @@
 #include "imagecore/ServerRegistration.h"
 
-#include <dlfcn.h>
-
-#include <climits>
-#include <cstdlib>
-#include <memory>
-
 #include "imagecore/Module.h"
 #include "platform/com/guid_text.h"
 #include "platform/registry/registry.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/hresult.h"
-#include "platform/win32/unicode.h"
+#include "platform/win32/module_path.h"
 
 namespace imagecore {
 
@@ -79,11 +73,7 @@ LSTATUS DeleteIfPresent(const std::u16string& path)
 
 std::u16string ModulePath()
 {
-    Dl_info info{};
-    if (!::dladdr(reinterpret_cast<void*>(&ModulePath), &info) || !info.dli_fname)
-        return {};
-    std::unique_ptr<char, decltype(&std::free)> full(::realpath(info.dli_fname, nullptr), &std::free);
-    return Utf8ToWide(full ? full.get() : info.dli_fname);
+    return ModulePathOf(reinterpret_cast<const void*>(&ModulePath));
 }
 
 HRESULT RegisterServerClasses()

@@ -6,10 +6,6 @@
 
 namespace imagecore {
 
-// The transform that turns by `turns` (in the sense of oztImage::RotatePoint)
-// about the rectangle's centre. Quarter turns are exact.
-XFORM RotationAbout(double turns, const RECT& rect);
-
 // Puts the DC in advanced mode and applies the rotation before the DC's own
 // world transform. The caller restores the DC's state. Nothing happens for
 // a rotation of 0.

@@ -26,8 +26,7 @@ struct IImageEffectible : IUnknown {
     STDMETHOD(MoveDown)(int index) = 0;
     // 10: to the front (1 <= index < count).
     STDMETHOD(MoveToFront)(int index) = 0;
-    // 11: taken out and put back in front of the entry that is then last
-    // (1 <= index < count).
+    // 11: to the end (1 <= index < count).
     STDMETHOD(MoveTowardEnd)(int index) = 0;
     STDMETHOD(GetCount)(int* count) = 0;
     // 13: the entry with a reference added.

@@ -12,4 +12,9 @@ const char* IllegalParentFrameUnits::what() const noexcept
     return "Illegal parent frame units";
 }
 
+const char* IllegalChildFrameUnits::what() const noexcept
+{
+    return "Illegal child frame units";
+}
+
 } // namespace oztImage

@@ -21,4 +21,11 @@ public:
     const char* what() const noexcept override;
 };
 
+// A child frame whose units cannot be measured in the geometry it is
+// located in (lengths in a geometry of pixels, pixels in one of lengths).
+class IllegalChildFrameUnits : public oztimage_exception {
+public:
+    const char* what() const noexcept override;
+};
+
 } // namespace oztImage

@@ -31,6 +31,17 @@ private:
     std::atomic<long> count_{0};
 };
 
+// A member of every object of a server module: the module stays loaded
+// while the object lives. `Module` answers the module's count.
+template <ModuleCount& (*Module)()>
+class ModuleLock {
+public:
+    ModuleLock() { Module().Lock(); }
+    ~ModuleLock() { Module().Unlock(); }
+    ModuleLock(const ModuleLock&) : ModuleLock() {}
+    ModuleLock& operator=(const ModuleLock&) { return *this; }
+};
+
 // A class factory over a creation function. Aggregation is refused.
 // LockServer and the factory's own life are counted in the module, when one
 // is given.

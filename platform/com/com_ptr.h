@@ -115,13 +115,20 @@ public:
     }
 };
 
-// True when both pointers reach one object: an object's identity is the
-// IUnknown it answers. False when either is null.
+namespace com {
+
+// True when both pointers reach the same object: the same pointer, or the
+// same IUnknown identity. Null is the same only as null.
 inline bool SameObject(IUnknown* a, IUnknown* b)
 {
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
     ComPtr<IUnknown> ia, ib;
-    if (!a || !b || FAILED(a->QueryInterface(IID_IUnknown, ia.AsVoid())) ||
-        FAILED(b->QueryInterface(IID_IUnknown, ib.AsVoid())))
+    if (FAILED(a->QueryInterface(IID_IUnknown, ia.AsVoid())) || FAILED(b->QueryInterface(IID_IUnknown, ib.AsVoid())))
         return false;
     return ia.Get() == ib.Get();
 }
+
+} // namespace com

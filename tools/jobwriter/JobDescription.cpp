@@ -11,9 +11,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "platform/com/guid_text.h"
 #include "tools/jobwriter/HeaderEncoder.h"
 #include "tools/jobwriter/ImageRuntime.h"
 #include "tools/jobwriter/JobFileWriter.h"
+#include "vylimage/src/ImageClassIds.h"
 
 namespace jobwriter {
 namespace {
@@ -284,6 +286,21 @@ private:
         return g;
     }
 
+    // A class of the image library by its ProgID ("Kallowind.GridImage"),
+    // or any class by its braced class id.
+    static CLSID LibraryClass(const QJsonValue& value, const Place& at)
+    {
+        const std::u16string text = TextOf(value, at);
+        for (const vylimage::ImageClassName& name : vylimage::kImageClassNames) {
+            if (text == name.progId)
+                return *name.clsid;
+        }
+        CLSID clsid{};
+        if (!com::ParseGuid(text, clsid))
+            at.Fail("a ProgID of the image library or a braced class id");
+        return clsid;
+    }
+
     ElementContent Element(const QJsonValue& value, const Place& at) const
     {
         const QJsonObject o = ObjectOf(value, at);
@@ -295,8 +312,11 @@ private:
             element.kind = ElementContent::Kind::Lens;
         else if (kind == u"bitmap")
             element.kind = ElementContent::Kind::Bitmap;
-        else
-            (at / "kind").Fail("layout, lens or bitmap");
+        else if (kind == u"library") {
+            element.kind = ElementContent::Kind::Library;
+            element.libraryClass = LibraryClass(o["class"], at / "class");
+        } else
+            (at / "kind").Fail("layout, lens, bitmap or library");
         if (o.contains("frame")) {
             const Place f = at / "frame";
             const QJsonObject frame = ObjectOf(o["frame"], f);

@@ -1,7 +1,8 @@
 // The page images of a job, as the page-composition programs build them
 // from the runtime's elements: layouts that place their children, lenses
 // that show one image, and bitmap images that show a bitmap stored with
-// them or named by an id and served from the job's "@Bitmaps".
+// them or named by an id and served from the job's "@Bitmaps"; and the
+// image library's elements, made by their class id.
 #pragma once
 
 #include <optional>
@@ -16,7 +17,7 @@
 namespace jobwriter {
 
 struct ElementContent {
-    enum class Kind { Layout, Lens, Bitmap };
+    enum class Kind { Layout, Lens, Bitmap, Library };
     Kind kind = Kind::Layout;
     // The element's own frame (a page's root: the page size in inches).
     std::optional<oztImage::ParentFrame> frame;
@@ -33,6 +34,8 @@ struct ElementContent {
     // tag "id"); otherwise the image file below, stored with the element.
     std::u16string bitmapId;
     std::u16string bitmapFile;
+    // An element of the image library: its class.
+    CLSID libraryClass{};
 };
 
 struct PageImageContent {

@@ -128,7 +128,9 @@ private:
 
 HRESULT CreateFakeLut(REFIID riid, void** object) { return FakeLut::CreateInstance(riid, object); }
 
-// COM on the test thread, with the stand-in class registered or not.
+// COM on the test thread, with the stand-in class registered or not, and
+// registry hives of its own (the build's machine hive registers the real
+// runtime).
 class LUTTest : public testing::Test {
 protected:
     void SetUp() override
@@ -158,6 +160,7 @@ protected:
     }
 
 private:
+    RegistrySandbox sandbox_;
     DWORD cookie_ = 0;
 };
 

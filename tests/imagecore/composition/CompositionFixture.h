@@ -18,48 +18,7 @@
 #include "platform/com/variant_t.h"
 #include "platform/gdi/types.h"
 #include "support/registered_runtime.h"
-
-// Blue, green, red, as pixels are stored.
-using Bgr = std::array<BYTE, 3>;
-
-inline Bgr Colour(BYTE r, BYTE g, BYTE b)
-{
-    return Bgr{b, g, r};
-}
-
-inline const Bgr kWhite = Colour(255, 255, 255);
-
-std::string ToString(const Bgr& c);
-
-// A memory DC over a white 24-bit surface, reporting the resolution given.
-class TestSurface {
-public:
-    TestSurface(int width, int height, int dpi);
-    ~TestSurface();
-    TestSurface(const TestSurface&) = delete;
-    TestSurface& operator=(const TestSurface&) = delete;
-
-    HDC Dc() const { return dc_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    Bgr At(int x, int y) const;
-    // Every byte of the picture, top row first.
-    std::vector<BYTE> Picture() const;
-
-private:
-    int width_;
-    int height_;
-    HDC reference_ = nullptr;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-};
-
-// A page of the given size in inches mapped onto a surface of dpi pixels
-// per inch: the mapping the station's page renderer makes.
-ImageDrawContext PageContext(double widthInches, double heightInches, int dpi);
-// The geometry of the whole page, in inches.
-oztImage::Geometry PageGeometry(double widthInches, double heightInches);
+#include "support/test_surface.h"
 
 VARIANT TextKey(const char16_t* text);
 VARIANT NumberKey(short value);

@@ -88,7 +88,7 @@ TEST_F(PackCompositeTest, OneLensImagePlacedInEveryLens)
     ASSERT_TRUE(ComQIPtr<IImageItem>(lens));
     EXPECT_EQ(IntegerTag(ComQIPtr<IImage>(lens), u"outline"), 1);
     for (short i = 0; i < 2; ++i)
-        EXPECT_TRUE(SameObject(Child(composite, NumberKey(i)), lens)) << "lens " << i;
+        EXPECT_TRUE(com::SameObject(Child(composite, NumberKey(i)), lens)) << "lens " << i;
     ComPtr<IUnknown> none;
     EXPECT_EQ(composite->GetChild(NumberKey(2), &none), DISP_E_BADINDEX);
 

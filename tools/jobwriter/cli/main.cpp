@@ -16,17 +16,19 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rastelo-jobwriter [--runtime LIBRARY] DESCRIPTION.json OUTPUT.kpj\n"
+    "usage: rastelo-jobwriter [--runtime LIBRARY] [--library LIBRARY] DESCRIPTION.json OUTPUT.kpj\n"
     "Writes the job file that DESCRIPTION.json describes; the files it names are\n"
-    "taken relative to its folder. LIBRARY is the image runtime to build page\n"
-    "images and bitmaps with (default: the one of this build).\n";
+    "taken relative to its folder. --runtime names the image runtime to build page\n"
+    "images and bitmaps with, --library the image library whose elements they may\n"
+    "hold (default: the ones of this build).\n";
 
 std::u16string Wide(const QString& text)
 {
     return text.toStdU16String();
 }
 
-int Run(const std::string& runtimePath, const QString& descriptionPath, const QString& outputPath)
+int Run(const std::string& runtimePath, const std::string& libraryPath, const QString& descriptionPath,
+        const QString& outputPath)
 {
     QFile file(descriptionPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -35,7 +37,7 @@ int Run(const std::string& runtimePath, const QString& descriptionPath, const QS
     }
     const QString folder = QFileInfo(descriptionPath).absolutePath();
     const jobwriter::JobDescription job = jobwriter::ParseJobDescription(file.readAll(), Wide(folder));
-    const jobwriter::ImageRuntime runtime(runtimePath);
+    const jobwriter::ImageRuntime runtime(runtimePath, libraryPath);
     const HRESULT hr =
         jobwriter::WriteJobDescription(Wide(QFileInfo(outputPath).absoluteFilePath()), job, runtime);
     if (FAILED(hr)) {
@@ -51,10 +53,16 @@ int Run(const std::string& runtimePath, const QString& descriptionPath, const QS
 int main(int argc, char** argv)
 {
     std::string runtimePath = IMAGECORE_LIBRARY_PATH;
+    std::string libraryPath = VYLIMAGE_LIBRARY_PATH;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--runtime") == 0) {
-        runtimePath = argv[2];
-        first = 3;
+    while (argc - first > 2) {
+        if (std::strcmp(argv[first], "--runtime") == 0)
+            runtimePath = argv[first + 1];
+        else if (std::strcmp(argv[first], "--library") == 0)
+            libraryPath = argv[first + 1];
+        else
+            break;
+        first += 2;
     }
     if (argc - first != 2) {
         std::fputs(kUsage, stderr);
@@ -64,7 +72,8 @@ int main(int argc, char** argv)
         return 2;
     int result = 1;
     try {
-        result = Run(runtimePath, QString::fromLocal8Bit(argv[first]), QString::fromLocal8Bit(argv[first + 1]));
+        result = Run(runtimePath, libraryPath, QString::fromLocal8Bit(argv[first]),
+                     QString::fromLocal8Bit(argv[first + 1]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rastelo-jobwriter: %s\n", e.what());
         result = 1;

@@ -1,11 +1,10 @@
-#include "imagecore/EffectList.h"
+#include "oztImage/EffectList.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "platform/win32/hresult.h"
 
-namespace imagecore {
+namespace oztImage {
 
 HRESULT EffectList::Add(IImageEffect* effect, bool& changed)
 {
@@ -79,9 +78,9 @@ HRESULT EffectList::MoveTowardEnd(int index, bool& changed)
 {
     if (index < 1 || !Valid(index))
         return E_INVALIDARG;
-    ComPtr<IImageEffect> entry = std::move(entries_[static_cast<std::size_t>(index)]);
-    entries_.erase(entries_.begin() + index);
-    entries_.insert(std::prev(entries_.end()), std::move(entry));
+    if (index == Count() - 1)
+        return S_OK;
+    std::rotate(entries_.begin() + index, entries_.begin() + index + 1, entries_.end());
     changed = true;
     return S_OK;
 }
@@ -99,4 +98,4 @@ HRESULT EffectList::Item(int index, IImageEffect** effect) const
     return S_OK;
 }
 
-} // namespace imagecore
+} // namespace oztImage

@@ -1,11 +1,9 @@
-#include "imagecore/DeviceMapping.h"
+#include "oztImage/DeviceMapping.h"
 
 #include <cmath>
+#include <limits>
 
-namespace imagecore {
-
-using oztImage::Geometry;
-using oztImage::Units;
+namespace oztImage {
 
 bool IsUsableContext(const ImageDrawContext& context)
 {
@@ -28,12 +26,30 @@ Geometry MapToDevice(const ImageDrawContext& context, const Geometry& geometry)
                     height / scaleHeight, geometry.rotation);
 }
 
-oztImage::Point MapPointToDevice(const ImageDrawContext& context, Units units, double x, double y)
+Point MapPointToDevice(const ImageDrawContext& context, Units units, double x, double y)
 {
     const double px = ConvertUnits(x, units, context.units);
     const double py = ConvertUnits(y, units, context.units);
-    return oztImage::Point(Units::Mapped, context.deviceOriginX + (px - context.originX) / context.unitsPerPixelX,
+    return Point(Units::Mapped, context.deviceOriginX + (px - context.originX) / context.unitsPerPixelX,
                            context.deviceOriginY + (py - context.originY) / context.unitsPerPixelY);
+}
+
+namespace {
+
+LONG PixelCoordinate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double lowest = std::numeric_limits<LONG>::min();
+    constexpr double highest = std::numeric_limits<LONG>::max();
+    return static_cast<LONG>(std::round(std::fmin(std::fmax(value, lowest), highest)));
+}
+
+} // namespace
+
+POINT DevicePixel(const Point& point)
+{
+    return POINT{PixelCoordinate(point.x), PixelCoordinate(point.y)};
 }
 
 RECT DeviceBounds(const Geometry& device)
@@ -46,4 +62,4 @@ RECT UnturnedRect(const Geometry& device)
     return Geometry(device.units, device.cx, device.cy, device.width, device.height, 0.0).GetRect();
 }
 
-} // namespace imagecore
+} // namespace oztImage

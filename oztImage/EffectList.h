@@ -8,7 +8,7 @@
 #include "oztImage/ImageEffect.h"
 #include "platform/com/com_ptr.h"
 
-namespace imagecore {
+namespace oztImage {
 
 class EffectList {
 public:
@@ -24,8 +24,8 @@ public:
     HRESULT MoveUp(int index, bool& changed);
     HRESULT MoveDown(int index, bool& changed);
     HRESULT MoveToFront(int index, bool& changed);
-    // Takes the entry out and puts it back in front of the entry that is
-    // then last.
+    // Moves the entry to the end, the entries after it move up by one (the
+    // last entry stays where it is and nothing changes).
     HRESULT MoveTowardEnd(int index, bool& changed);
     HRESULT Item(int index, IImageEffect** effect) const;
 
@@ -40,4 +40,4 @@ private:
     Entries entries_;
 };
 
-} // namespace imagecore
+} // namespace oztImage

@@ -1,0 +1,40 @@
+#include "vylimage/src/ImageClasses.h"
+
+#include <array>
+
+namespace vylimage {
+
+namespace {
+
+// The creation function of a kind built into this module, else null. Each
+// kind adds its line here.
+com::ClassFactory::CreateFunction CreateFunctionOf(REFCLSID)
+{
+    return nullptr;
+}
+
+} // namespace
+
+std::span<const ImageClass> ImageClasses()
+{
+    static const auto classes = [] {
+        std::array<ImageClass, std::size(kImageClassNames)> table{};
+        for (size_t i = 0; i < table.size(); ++i) {
+            const ImageClassName& name = kImageClassNames[i];
+            table[i] = ImageClass{name.clsid, name.progId, CreateFunctionOf(*name.clsid)};
+        }
+        return table;
+    }();
+    return classes;
+}
+
+const ImageClass* FindImageClass(REFCLSID clsid)
+{
+    for (const ImageClass& c : ImageClasses()) {
+        if (*c.clsid == clsid)
+            return &c;
+    }
+    return nullptr;
+}
+
+} // namespace vylimage
