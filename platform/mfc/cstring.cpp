@@ -323,9 +323,11 @@ BOOL CString::LoadString(UINT id)
     std::vector<WCHAR> buffer(256);
     for (;;) {
         const int length = LoadStringW(nullptr, id, buffer.data(), static_cast<int>(buffer.size()));
+        if (length <= 0)
+            return FALSE;
         if (length < static_cast<int>(buffer.size()) - 1) {
             s_.assign(buffer.data(), static_cast<size_t>(length));
-            return length > 0;
+            return TRUE;
         }
         buffer.resize(buffer.size() * 2);
     }

@@ -85,8 +85,8 @@ public:
     void Format(const WCHAR* format, ...);
     void AppendFormat(const WCHAR* format, ...);
 
-    // Replaces the text by the string-table text of id, whole. False (and
-    // the text emptied) when the table has no such text.
+    // Replaces the text by the string-table text of id, whole. False, with
+    // the text left as it was, when the table has no such text.
     BOOL LoadString(UINT id);
 
 private:

@@ -25,7 +25,7 @@ TEST(CStringLoadString, LoadsTheWholeTextOrNothing)
     }
     CString missing(u"before");
     EXPECT_FALSE(missing.LoadString(8999));
-    EXPECT_TRUE(missing.IsEmpty());
+    EXPECT_EQ(missing.str(), u"before");
 }
 
 } // namespace
