@@ -4,8 +4,10 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <QByteArray>
@@ -44,6 +46,31 @@ T IntegerOf(const QJsonValue& value, const Place& at)
 {
     return static_cast<T>(IntegerValue(value, at, static_cast<double>(std::numeric_limits<T>::min()),
                                        static_cast<double>(std::numeric_limits<T>::max())));
+}
+
+// Sets field from o[key] when the description gives the key: a text, a
+// number, or a whole number that T holds.
+template <class T>
+void ReadIfGiven(const QJsonObject& o, const char* key, const Place& at, T& field)
+{
+    if (!o.contains(key))
+        return;
+    if constexpr (std::is_same_v<T, std::u16string>)
+        field = TextOf(o[key], at / key);
+    else if constexpr (std::is_floating_point_v<T>)
+        field = static_cast<T>(NumberOf(o[key], at / key));
+    else
+        field = IntegerOf<T>(o[key], at / key);
+}
+
+template <class T>
+void ReadIfGiven(const QJsonObject& o, const char* key, const Place& at, std::optional<T>& field)
+{
+    if (o.contains(key)) {
+        T value{};
+        ReadIfGiven(o, key, at, value);
+        field = value;
+    }
 }
 
 QJsonObject ObjectOf(const QJsonValue& value, const Place& at);

@@ -11,6 +11,7 @@ namespace {
 using tools::IntegerOf;
 using tools::ObjectOf;
 using tools::Place;
+using tools::ReadIfGiven;
 using tools::TextOf;
 
 constexpr std::pair<const char*, DWORD> kFieldNames[] = {
@@ -42,20 +43,14 @@ DWORD Fields(const QJsonValue& value, const Place& at)
     return fields;
 }
 
-template <class T>
-void Read(const QJsonObject& o, const char* key, const Place& at, T& field)
-{
-    if (o.contains(key))
-        field = IntegerOf<T>(o[key], at / key);
-}
 
 void ReadPair(const QJsonObject& o, const char* key, const Place& at, LONG& width, LONG& length)
 {
     if (!o.contains(key))
         return;
     const QJsonObject pair = ObjectOf(o[key], at / key);
-    Read(pair, "width", at / key, width);
-    Read(pair, "length", at / key, length);
+    ReadIfGiven(pair, "width", at / key, width);
+    ReadIfGiven(pair, "length", at / key, length);
 }
 
 } // namespace
@@ -72,7 +67,7 @@ PrinterEntry ParsePrinterJson(const QByteArray& json)
     p.driver = TextOf(o["driver"], at / "driver");
     if (o.contains("port"))
         p.port = TextOf(o["port"], at / "port");
-    Read(o, "resolution", at, p.resolution);
+    ReadIfGiven(o, "resolution", at, p.resolution);
     if (o.contains("fields"))
         p.fields = Fields(o["fields"], at / "fields");
     const QJsonArray papers = tools::ArrayOf(o["papers"], at / "papers");
@@ -87,22 +82,22 @@ PrinterEntry ParsePrinterJson(const QByteArray& json)
         p.papers.push_back(std::move(entryPaper));
     }
     p.defaultPaper = p.papers.empty() ? 0 : p.papers.front().number;
-    Read(o, "defaultPaper", at, p.defaultPaper);
-    Read(o, "defaultOrientation", at, p.defaultOrientation);
-    Read(o, "landscape", at, p.landscape);
+    ReadIfGiven(o, "defaultPaper", at, p.defaultPaper);
+    ReadIfGiven(o, "defaultOrientation", at, p.defaultOrientation);
+    ReadIfGiven(o, "landscape", at, p.landscape);
     ReadPair(o, "minExtent", at, p.minWidth, p.minLength);
     ReadPair(o, "maxExtent", at, p.maxWidth, p.maxLength);
     if (o.contains("margins")) {
         const QJsonObject m = ObjectOf(o["margins"], at / "margins");
-        Read(m, "left", at / "margins", p.marginLeft);
-        Read(m, "top", at / "margins", p.marginTop);
-        Read(m, "right", at / "margins", p.marginRight);
-        Read(m, "bottom", at / "margins", p.marginBottom);
+        ReadIfGiven(m, "left", at / "margins", p.marginLeft);
+        ReadIfGiven(m, "top", at / "margins", p.marginTop);
+        ReadIfGiven(m, "right", at / "margins", p.marginRight);
+        ReadIfGiven(m, "bottom", at / "margins", p.marginBottom);
     }
     if (o.contains("cutter")) {
         const QJsonObject c = ObjectOf(o["cutter"], at / "cutter");
-        Read(c, "across", at / "cutter", p.cutsAcross);
-        Read(c, "along", at / "cutter", p.cutsAlong);
+        ReadIfGiven(c, "across", at / "cutter", p.cutsAcross);
+        ReadIfGiven(c, "along", at / "cutter", p.cutsAlong);
     }
     if (o.contains("privateEscape"))
         p.privateEscape = o["privateEscape"].toBool();

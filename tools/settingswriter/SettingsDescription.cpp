@@ -7,33 +7,11 @@ namespace settingswriter {
 namespace {
 
 using tools::IntegerOf;
-using tools::NumberOf;
 using tools::ObjectOf;
 using tools::Place;
+using tools::ReadIfGiven;
 using tools::TextOf;
 
-template <class T>
-void Read(const QJsonObject& o, const char* key, const Place& at, T& field)
-{
-    if (!o.contains(key))
-        return;
-    if constexpr (std::is_same_v<T, std::u16string>)
-        field = TextOf(o[key], at / key);
-    else if constexpr (std::is_same_v<T, float>)
-        field = static_cast<float>(NumberOf(o[key], at / key));
-    else
-        field = IntegerOf<T>(o[key], at / key);
-}
-
-template <class T>
-void Read(const QJsonObject& o, const char* key, const Place& at, std::optional<T>& field)
-{
-    if (o.contains(key)) {
-        T value{};
-        Read(o, key, at, value);
-        field = value;
-    }
-}
 
 // A signed byte written as its bits.
 void ReadSignedByte(const QJsonObject& o, const char* key, const Place& at, BYTE& field)
@@ -51,7 +29,7 @@ public:
         const Place at("");
         SettingsDescription d;
         SettingsContent& b = d.block;
-        Read(o, "stamp", at, b.stamp);
+        ReadIfGiven(o, "stamp", at, b.stamp);
         if (o.contains("colour"))
             Colour(ObjectOf(o["colour"], at / "colour"), at / "colour", b);
         if (o.contains("printer"))
@@ -60,20 +38,20 @@ public:
             b.outputKind = kOutputImageFiles;
             Images(ObjectOf(o["images"], at / "images"), at / "images", b);
         }
-        Read(o, "outputKind", at, b.outputKind);
+        ReadIfGiven(o, "outputKind", at, b.outputKind);
         Counted(o, "outputProfile", at, b.outputProfile);
-        Read(o, "paper", at, b.paperCode);
-        Read(o, "flag", at, b.flagByte);
+        ReadIfGiven(o, "paper", at, b.paperCode);
+        ReadIfGiven(o, "flag", at, b.flagByte);
         Pair(o, "placement", at, b.bitmapPlacement, b.jobPlacement);
         Pair(o, "indexLine", at, b.bitmapIndexLine, b.jobIndexLine);
-        Read(o, "parts", at, b.partsByte);
-        Read(o, "ignored", at, b.ignoredByte);
-        Read(o, "folder", at, b.outputFolder);
-        Read(o, "prefix", at, b.fileNamePrefix);
-        Read(o, "naming", at, b.namingCode);
-        Read(o, "suffix", at, b.fileNameSuffix);
-        Read(o, "extension", at, b.fileExtension);
-        Read(o, "lut", at, b.lutName);
+        ReadIfGiven(o, "parts", at, b.partsByte);
+        ReadIfGiven(o, "ignored", at, b.ignoredByte);
+        ReadIfGiven(o, "folder", at, b.outputFolder);
+        ReadIfGiven(o, "prefix", at, b.fileNamePrefix);
+        ReadIfGiven(o, "naming", at, b.namingCode);
+        ReadIfGiven(o, "suffix", at, b.fileNameSuffix);
+        ReadIfGiven(o, "extension", at, b.fileExtension);
+        ReadIfGiven(o, "lut", at, b.lutName);
         if (o.contains("append"))
             b.trailing = tools::HexOf(o["append"], at / "append");
         if (o.contains("truncate"))
@@ -87,7 +65,7 @@ private:
     {
         if (o.contains(key.c_str()))
             run.bytes = tools::ReadFileBytes(tools::FileIn(base_, o[key.c_str()], at / key), at / key);
-        Read(o, (key + "Length").c_str(), at, run.length);
+        ReadIfGiven(o, (key + "Length").c_str(), at, run.length);
     }
 
     static void Pair(const QJsonObject& o, const char* key, const Place& at, BYTE& bitmaps, BYTE& jobs)
@@ -95,15 +73,15 @@ private:
         if (!o.contains(key))
             return;
         const QJsonObject pair = ObjectOf(o[key], at / key);
-        Read(pair, "bitmaps", at / key, bitmaps);
-        Read(pair, "jobs", at / key, jobs);
+        ReadIfGiven(pair, "bitmaps", at / key, bitmaps);
+        ReadIfGiven(pair, "jobs", at / key, jobs);
     }
 
     void Colour(const QJsonObject& o, const Place& at, SettingsContent& b) const
     {
-        Read(o, "mode", at, b.colourMode);
-        Read(o, "intent", at, b.intentCode);
-        Read(o, "source", at, b.sourceCode);
+        ReadIfGiven(o, "mode", at, b.colourMode);
+        ReadIfGiven(o, "intent", at, b.intentCode);
+        ReadIfGiven(o, "source", at, b.sourceCode);
         Counted(o, "profile", at, b.sourceProfile);
         if (o.contains("skipped")) {
             const QJsonArray values = tools::ArrayOf(o["skipped"], at / "skipped");
@@ -118,38 +96,38 @@ private:
     {
         SettingsContent& b = d.block;
         b.outputKind = kOutputPrinter;
-        Read(o, "name", at, b.printerName);
+        ReadIfGiven(o, "name", at, b.printerName);
         if (o.contains("devmode"))
             d.devMode = DevMode(ObjectOf(o["devmode"], at / "devmode"), at / "devmode");
         if (o.contains("devmodeBytes"))
             b.devMode.bytes = tools::HexOf(o["devmodeBytes"], at / "devmodeBytes");
-        Read(o, "devmodeLength", at, b.devMode.length);
+        ReadIfGiven(o, "devmodeLength", at, b.devMode.length);
     }
 
     static DevModeContent DevMode(const QJsonObject& o, const Place& at)
     {
         DevModeContent m;
-        Read(o, "printer", at, m.printer);
-        Read(o, "deviceName", at, m.deviceName);
-        Read(o, "specVersion", at, m.specVersion);
-        Read(o, "driverVersion", at, m.driverVersion);
-        Read(o, "size", at, m.size);
-        Read(o, "driverExtra", at, m.driverExtra);
-        Read(o, "fields", at, m.fields);
-        Read(o, "orientation", at, m.orientation);
-        Read(o, "paperSize", at, m.paperSize);
-        Read(o, "paperLength", at, m.paperLength);
-        Read(o, "paperWidth", at, m.paperWidth);
-        Read(o, "scale", at, m.scale);
-        Read(o, "copies", at, m.copies);
-        Read(o, "defaultSource", at, m.defaultSource);
-        Read(o, "printQuality", at, m.printQuality);
-        Read(o, "color", at, m.color);
-        Read(o, "duplex", at, m.duplex);
-        Read(o, "yResolution", at, m.yResolution);
-        Read(o, "ttOption", at, m.ttOption);
-        Read(o, "collate", at, m.collate);
-        Read(o, "formName", at, m.formName);
+        ReadIfGiven(o, "printer", at, m.printer);
+        ReadIfGiven(o, "deviceName", at, m.deviceName);
+        ReadIfGiven(o, "specVersion", at, m.specVersion);
+        ReadIfGiven(o, "driverVersion", at, m.driverVersion);
+        ReadIfGiven(o, "size", at, m.size);
+        ReadIfGiven(o, "driverExtra", at, m.driverExtra);
+        ReadIfGiven(o, "fields", at, m.fields);
+        ReadIfGiven(o, "orientation", at, m.orientation);
+        ReadIfGiven(o, "paperSize", at, m.paperSize);
+        ReadIfGiven(o, "paperLength", at, m.paperLength);
+        ReadIfGiven(o, "paperWidth", at, m.paperWidth);
+        ReadIfGiven(o, "scale", at, m.scale);
+        ReadIfGiven(o, "copies", at, m.copies);
+        ReadIfGiven(o, "defaultSource", at, m.defaultSource);
+        ReadIfGiven(o, "printQuality", at, m.printQuality);
+        ReadIfGiven(o, "color", at, m.color);
+        ReadIfGiven(o, "duplex", at, m.duplex);
+        ReadIfGiven(o, "yResolution", at, m.yResolution);
+        ReadIfGiven(o, "ttOption", at, m.ttOption);
+        ReadIfGiven(o, "collate", at, m.collate);
+        ReadIfGiven(o, "formName", at, m.formName);
         if (o.contains("driverData"))
             m.driverData = tools::HexOf(o["driverData"], at / "driverData");
         return m;
@@ -157,17 +135,17 @@ private:
 
     static void Images(const QJsonObject& o, const Place& at, SettingsContent& b)
     {
-        Read(o, "target", at, b.targetPrinterName);
-        Read(o, "resolution", at, b.resolution);
-        Read(o, "format", at, b.imageFormat);
-        Read(o, "quality", at, b.imageQuality);
-        Read(o, "rotation", at, b.rotation);
-        Read(o, "rotationLimit", at, b.rotationLimit);
+        ReadIfGiven(o, "target", at, b.targetPrinterName);
+        ReadIfGiven(o, "resolution", at, b.resolution);
+        ReadIfGiven(o, "format", at, b.imageFormat);
+        ReadIfGiven(o, "quality", at, b.imageQuality);
+        ReadIfGiven(o, "rotation", at, b.rotation);
+        ReadIfGiven(o, "rotationLimit", at, b.rotationLimit);
         ReadSignedByte(o, "rotationFlags", at, b.rotationFlags);
         if (o.contains("sharpen")) {
             const QJsonObject s = ObjectOf(o["sharpen"], at / "sharpen");
-            Read(s, "kernel", at / "sharpen", b.sharpenKernel);
-            Read(s, "strength", at / "sharpen", b.sharpenStrength);
+            ReadIfGiven(s, "kernel", at / "sharpen", b.sharpenKernel);
+            ReadIfGiven(s, "strength", at / "sharpen", b.sharpenStrength);
         }
         if (o.contains("withRotation"))
             b.withRotation = o["withRotation"].toBool();

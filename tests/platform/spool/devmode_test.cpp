@@ -44,16 +44,7 @@ struct Request {
 
 TEST(DevModeBytes, AreABlockOnlyWhenTheyHoldWhatItsSizesSay)
 {
-    const auto block = [](WORD size, WORD extra, size_t length) {
-        std::vector<BYTE> bytes(length);
-        if (length >= 72) {
-            bytes[68] = BYTE(size);
-            bytes[69] = BYTE(size >> 8);
-            bytes[70] = BYTE(extra);
-            bytes[71] = BYTE(extra >> 8);
-        }
-        return bytes;
-    };
+    const auto block = [](WORD size, WORD extra, size_t length) { return test_support::DevModeBlock(size, extra, length); };
     const struct {
         const char* name;
         std::vector<BYTE> bytes;

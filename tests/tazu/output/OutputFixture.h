@@ -1,6 +1,6 @@
 // What the output tests share: a machine hive of their own (so the default
-// printers), the printers' DEVMODE blocks, and field-by-field comparisons
-// of settings records that name the field that differs.
+// printers), and field-by-field comparisons of settings records that name
+// the field that differs.
 #pragma once
 
 #include <string>
@@ -12,37 +12,18 @@
 #include "platform/spool/printer_store.h"
 #include "platform/spool/spool.h"
 #include "platform/win32/error_codes.h"
-#include "platform/win32/system_info.h"
 #include "platform/win32/unicode.h"
 #include "support/registry_sandbox.h"
+#include "support/spool_printers.h"
 #include "tazu/foundation/Icm.h"
 #include "tazu/output/OutputSettings.h"
+
+using test_support::DriverDevMode;
+using test_support::ThisComputer;
 
 class OutputTest : public ::testing::Test {
 protected:
     RegistrySandbox sandbox_;
-
-    static std::u16string ThisComputer()
-    {
-        WCHAR name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-        DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-        EXPECT_TRUE(GetComputerNameW(name, &size));
-        return std::u16string(name, size);
-    }
-
-    // The printer's driver DEVMODE block, merged with input when given.
-    static std::vector<BYTE> DriverDevMode(const std::u16string& printer, const DEVMODEW* input = nullptr)
-    {
-        HANDLE handle = nullptr;
-        EXPECT_TRUE(OpenPrinterW(printer.c_str(), &handle, nullptr));
-        const LONG size = DocumentPropertiesW(nullptr, handle, nullptr, nullptr, nullptr, 0);
-        std::vector<BYTE> block(static_cast<size_t>(std::max<LONG>(size, 0)));
-        EXPECT_EQ(DocumentPropertiesW(nullptr, handle, nullptr, reinterpret_cast<DEVMODEW*>(block.data()), input,
-                                      input ? DM_OUT_BUFFER | DM_IN_BUFFER : DM_OUT_BUFFER),
-                  IDOK);
-        ClosePrinter(handle);
-        return block;
-    }
 };
 
 inline std::vector<BYTE> DevModeBytesOf(const PrinterSelection& selection)

@@ -8,17 +8,10 @@
 
 namespace {
 
-// A DEVMODE with the fixed fields and a driver part of extra bytes.
-std::vector<BYTE> Block(WORD size, WORD extra, size_t length, BYTE fill = 0x5A)
+// Bytes of a DEVMODE with the fixed fields and a driver part of extra bytes.
+std::vector<BYTE> Block(WORD size, WORD extra, size_t length)
 {
-    std::vector<BYTE> bytes(length, fill);
-    if (length >= 72) {
-        bytes[68] = BYTE(size);
-        bytes[69] = BYTE(size >> 8);
-        bytes[70] = BYTE(extra);
-        bytes[71] = BYTE(extra >> 8);
-    }
-    return bytes;
+    return test_support::DevModeBlock(size, extra, length, 0x5A);
 }
 
 spool::PrinterDescription PrinterWithDriver(const std::u16string& name, const std::u16string& driver)
