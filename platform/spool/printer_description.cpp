@@ -91,7 +91,10 @@ void SetString(registry::Key& key, std::u16string_view name, std::u16string_view
     key.SetValue(name, REG_SZ, StringBytes(text));
 }
 
-void SetDword(registry::Key& key, std::u16string_view name, DWORD value) { key.SetValue(name, REG_DWORD, DwordBytes(value)); }
+void SetDword(registry::Key& key, std::u16string_view name, DWORD value)
+{
+    key.SetValue(name, REG_DWORD, DwordBytes(value));
+}
 
 // Reads the values of one key, remembering the first that is missing or
 // of the wrong kind.

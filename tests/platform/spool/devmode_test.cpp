@@ -44,7 +44,9 @@ struct Request {
 
 TEST(DevModeBytes, AreABlockOnlyWhenTheyHoldWhatItsSizesSay)
 {
-    const auto block = [](WORD size, WORD extra, size_t length) { return test_support::DevModeBlock(size, extra, length); };
+    const auto block = [](WORD size, WORD extra, size_t length) {
+        return test_support::DevModeBlock(size, extra, length);
+    };
     const struct {
         const char* name;
         std::vector<BYTE> bytes;

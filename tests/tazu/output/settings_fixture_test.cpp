@@ -102,7 +102,8 @@ TEST_F(SettingsFixtures, TheWrittenBlocksReadIntoTheDescribedSettings)
         file.write(R"({"printer": {"name": "X", "devmode": {"printer": "Nobody"}}})");
     }
     QProcess writer;
-    writer.start(SETTINGSWRITER_PATH, {QString::fromStdString(bad), QString::fromStdString((out / "bad.bin").string())});
+    writer.start(SETTINGSWRITER_PATH,
+                 {QString::fromStdString(bad), QString::fromStdString((out / "bad.bin").string())});
     ASSERT_TRUE(writer.waitForFinished(60000));
     EXPECT_EQ(writer.exitCode(), 1);
     EXPECT_NE(writer.readAllStandardError().toStdString().find("cannot open printer Nobody"), std::string::npos);
