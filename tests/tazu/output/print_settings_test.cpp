@@ -75,7 +75,7 @@ SettingsContent ImageBlock()
 
 class PrintSettingsTest : public OutputTest {};
 
-// Each row is a block and the two records the Part's reading rules give.
+// Each row is a block and the two records it must read into.
 TEST_F(PrintSettingsTest, BlocksOfEveryFormReadIntoTheRecordsTheyDescribe)
 {
     const std::vector<BYTE> photoDevMode = DriverDevMode(spool::kPhotoPrinterName);
