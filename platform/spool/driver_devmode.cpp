@@ -35,7 +35,8 @@ DEVMODEW DefaultMode(const PrinterDescription& printer)
     mode.dmDriverExtra = kDriverExtra;
     mode.dmFields = printer.fields & ~kCustomSize;
     mode.dmOrientation = printer.defaultOrientation;
-    SelectPaper(mode, *printer.FindPaper(printer.defaultPaper));
+    if (const Paper* paper = printer.FindPaper(printer.defaultPaper))
+        SelectPaper(mode, *paper);
     mode.dmScale = 100;
     mode.dmCopies = 1;
     mode.dmPrintQuality = static_cast<SHORT>(printer.resolution);
