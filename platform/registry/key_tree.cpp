@@ -57,6 +57,15 @@ void Key::Clear()
     subkeys_.clear();
 }
 
+Key Key::Clone(std::u16string name) const
+{
+    Key copy(std::move(name));
+    copy.values_ = values_;
+    for (const auto& [subName, subkey] : subkeys_)
+        copy.subkeys_.emplace(subName, std::make_unique<Key>(subkey->Clone(subkey->Name())));
+    return copy;
+}
+
 Key* FindKey(Key& root, const KeyPath& path)
 {
     Key* key = &root;
@@ -82,6 +91,21 @@ const Key* FindKey(const Key& root, const KeyPath& path)
 bool IsValidKeyName(std::u16string_view name)
 {
     return !name.empty() && name.size() <= kMaxKeyNameLength && name.find(u'\\') == std::u16string_view::npos;
+}
+
+bool IsValidTree(const Key& key, size_t maxDepth)
+{
+    for (const Value& value : key.Values())
+        if (value.name.size() > kMaxValueNameLength)
+            return false;
+    if (key.Subkeys().empty())
+        return true;
+    if (maxDepth == 0)
+        return false;
+    for (const auto& [name, subkey] : key.Subkeys())
+        if (!IsValidKeyName(name) || !IsValidTree(*subkey, maxDepth - 1))
+            return false;
+    return true;
 }
 
 } // namespace registry

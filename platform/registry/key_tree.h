@@ -55,6 +55,9 @@ public:
 
     void Clear();
 
+    // A deep copy carrying the given name.
+    Key Clone(std::u16string name) const;
+
 private:
     std::u16string name_;
     std::vector<Value> values_;
@@ -70,5 +73,10 @@ const Key* FindKey(const Key& root, const KeyPath& path);
 // True when the name may be a key name: not empty, at most
 // kMaxKeyNameLength characters, no backslash.
 bool IsValidKeyName(std::u16string_view name);
+
+// True when every key name below key is valid, every value name at most
+// kMaxValueNameLength characters, and the tree no deeper than maxDepth
+// levels below key.
+bool IsValidTree(const Key& key, size_t maxDepth);
 
 } // namespace registry

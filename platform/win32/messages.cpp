@@ -46,6 +46,7 @@ constexpr std::array kWin32Messages{
     Message{ERROR_DISK_FULL, "There is not enough space on the disk."},
     Message{ERROR_INSUFFICIENT_BUFFER, "The data area passed is too small."},
     Message{ERROR_INVALID_NAME, "The file name, folder name or volume label syntax is not valid."},
+    Message{ERROR_INVALID_LEVEL, "The system call level is not correct."},
     Message{ERROR_MOD_NOT_FOUND, "The module could not be found."},
     Message{ERROR_PROC_NOT_FOUND, "The procedure could not be found."},
     Message{ERROR_NEGATIVE_SEEK, "The file pointer cannot be moved before the start of the file."},

@@ -96,6 +96,10 @@ struct SIZE {
     LONG cy;
 };
 
+// The answer of a dialog, and of driver calls that answer like one.
+inline constexpr int IDOK = 1;
+
+constexpr DWORD MAKELONG(WORD low, WORD high) { return DWORD(low) | (DWORD(high) << 16); }
 constexpr WORD LOWORD(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 constexpr BYTE LOBYTE(DWORD v) { return static_cast<BYTE>(v & 0xFF); }

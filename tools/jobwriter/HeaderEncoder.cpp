@@ -1,24 +1,11 @@
 #include "tools/jobwriter/HeaderEncoder.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstring>
-
 namespace jobwriter {
 namespace {
 
 bool IsLayout1(WORD version)
 {
     return (version & 0xFF00) == kVersionLayout1;
-}
-
-template <class T>
-void Append(std::vector<BYTE>& data, T value)
-{
-    static_assert(std::endian::native == std::endian::little, "fields are written in memory order");
-    BYTE bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    data.insert(data.end(), bytes, bytes + sizeof(T));
 }
 
 } // namespace
@@ -29,66 +16,6 @@ WORD CheckWord(const std::array<BYTE, 16>& jobId, DWORD jobValue)
     for (size_t i = 0; i < jobId.size(); i += 2)
         sum += DWORD(jobId[i]) | (DWORD(jobId[i + 1]) << 8);
     return static_cast<WORD>((sum ^ jobValue ^ (jobValue >> 16)) & 0xFFFF);
-}
-
-void HeaderEncoder::Raw(std::span<const BYTE> bytes)
-{
-    data_.insert(data_.end(), bytes.begin(), bytes.end());
-}
-
-void HeaderEncoder::Byte(BYTE value)
-{
-    data_.push_back(value);
-}
-
-void HeaderEncoder::Word(WORD value)
-{
-    Append(data_, value);
-}
-
-void HeaderEncoder::Dword(DWORD value)
-{
-    Append(data_, value);
-}
-
-void HeaderEncoder::Long(LONG value)
-{
-    Append(data_, value);
-}
-
-void HeaderEncoder::Double(double value)
-{
-    Append(data_, value);
-}
-
-void HeaderEncoder::Count(DWORD count)
-{
-    if (count < 0xFF) {
-        Byte(static_cast<BYTE>(count));
-    } else if (count < 0xFFFE) {
-        Byte(0xFF);
-        Word(static_cast<WORD>(count));
-    } else {
-        Byte(0xFF);
-        Word(0xFFFF);
-        Dword(count);
-    }
-}
-
-void HeaderEncoder::String(const std::u16string& text)
-{
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
-    if (ascii) {
-        Count(static_cast<DWORD>(text.size()));
-        for (char16_t c : text)
-            Byte(static_cast<BYTE>(c));
-        return;
-    }
-    Byte(0xFF);
-    Word(0xFFFE);
-    Count(static_cast<DWORD>(text.size()));
-    for (char16_t c : text)
-        Word(static_cast<WORD>(c));
 }
 
 void HeaderEncoder::Value(const ValueContent& value)

@@ -6,12 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "platform/com/guid_text.h"
+#include "tools/common/JsonFields.h"
 #include "tools/jobwriter/HeaderEncoder.h"
 #include "tools/jobwriter/ImageRuntime.h"
 #include "tools/jobwriter/JobFileWriter.h"
@@ -20,84 +16,13 @@
 namespace jobwriter {
 namespace {
 
-// Where a value sits in the description, for messages.
-class Place {
-public:
-    explicit Place(std::string path) : path_(std::move(path)) {}
-    Place operator/(const std::string& key) const { return Place(path_.empty() ? key : path_ + "." + key); }
-    Place operator[](int index) const { return Place(path_ + "[" + std::to_string(index) + "]"); }
-    [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error(path_ + ": " + what); }
-
-private:
-    std::string path_;
-};
-
-std::u16string Text(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
-}
-
-std::u16string TextOf(const QJsonValue& value, const Place& at)
-{
-    if (!value.isString())
-        at.Fail("a text is needed");
-    return Text(value.toString());
-}
-
-// A number, or a text in C notation such as "0x0400".
-double NumberOf(const QJsonValue& value, const Place& at)
-{
-    if (value.isDouble())
-        return value.toDouble();
-    if (value.isString()) {
-        bool ok = false;
-        const qlonglong n = value.toString().toLongLong(&ok, 0);
-        if (ok)
-            return static_cast<double>(n);
-        const QString text = value.toString().toLower();
-        // Values no JSON number can hold, for pages that must be refused.
-        if (text == "nan")
-            return std::numeric_limits<double>::quiet_NaN();
-        if (text == "inf")
-            return std::numeric_limits<double>::infinity();
-        if (text == "-inf")
-            return -std::numeric_limits<double>::infinity();
-    }
-    at.Fail("a number is needed");
-}
-
-template <class T>
-T IntegerOf(const QJsonValue& value, const Place& at)
-{
-    const double n = NumberOf(value, at);
-    if (n != std::floor(n) || n < static_cast<double>(std::numeric_limits<T>::min()) ||
-        n > static_cast<double>(std::numeric_limits<T>::max()))
-        at.Fail("a whole number in range is needed");
-    return static_cast<T>(n);
-}
-
-QJsonObject ObjectOf(const QJsonValue& value, const Place& at)
-{
-    if (!value.isObject())
-        at.Fail("an object is needed");
-    return value.toObject();
-}
-
-QJsonArray ArrayOf(const QJsonValue& value, const Place& at)
-{
-    if (!value.isArray())
-        at.Fail("a list is needed");
-    return value.toArray();
-}
-
-std::vector<BYTE> ReadBytes(const std::u16string& path, const Place& at)
-{
-    QFile file(QString::fromStdU16String(path));
-    if (!file.open(QIODevice::ReadOnly))
-        at.Fail("cannot read " + QString::fromStdU16String(path).toStdString());
-    const QByteArray bytes = file.readAll();
-    return std::vector<BYTE>(bytes.begin(), bytes.end());
-}
+using tools::ArrayOf;
+using tools::IntegerOf;
+using tools::NumberOf;
+using tools::ObjectOf;
+using tools::Place;
+using tools::Text;
+using tools::TextOf;
 
 class Parser {
 public:
@@ -124,13 +49,7 @@ public:
     }
 
 private:
-    std::u16string File(const QJsonValue& value, const Place& at) const
-    {
-        const std::u16string name = TextOf(value, at);
-        if (name.empty() || name.front() == u'/' || base_.empty())
-            return name;
-        return base_ + u"/" + name;
-    }
+    std::u16string File(const QJsonValue& value, const Place& at) const { return tools::FileIn(base_, value, at); }
 
     void Header(const QJsonObject& o, JobContent& job) const
     {
@@ -187,7 +106,7 @@ private:
         if (o.contains("space"))
             entry.spaceId = IntegerOf<LONG>(o["space"], at / "space");
         if (o.contains("profile"))
-            entry.profile = ReadBytes(File(o["profile"], at / "profile"), at / "profile");
+            entry.profile = tools::ReadFileBytes(File(o["profile"], at / "profile"), at / "profile");
         if (o.contains("profileLength"))
             entry.profileLength = IntegerOf<DWORD>(o["profileLength"], at / "profileLength");
         return entry;
@@ -359,14 +278,7 @@ private:
 
 JobDescription ParseJobDescription(const QByteArray& json, const std::u16string& baseFolder)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (document.isNull())
-        throw std::runtime_error("not JSON: " + error.errorString().toStdString() + " at offset " +
-                                 std::to_string(error.offset));
-    if (!document.isObject())
-        throw std::runtime_error("the description must be a JSON object");
-    return Parser(baseFolder).Job(document.object());
+    return Parser(baseFolder).Job(tools::ParseJsonObject(json));
 }
 
 HRESULT WriteJobDescription(const std::u16string& path, const JobDescription& job, const ImageRuntime& runtime)
