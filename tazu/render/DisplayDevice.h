@@ -24,9 +24,3 @@ private:
 
     CString m_monitorProfile;
 };
-
-// The path of an sRGB profile for displays without a profile of their own:
-// a temporary file made once per process, from whichever thread asks first.
-// Raises CMyException (the system error) when it cannot be made; the next
-// call tries again.
-const CString& GetDefaultMonitorProfile();

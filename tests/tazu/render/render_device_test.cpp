@@ -10,7 +10,6 @@
 
 #include "Almek/MyException.h"
 #include "Almek/colour/colour_fixture.h"
-#include "imagecore/BitmapObject.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/gdi/device_context.h"
@@ -45,16 +44,6 @@ public:
         return found == spaces.end() ? nullptr : found->second;
     }
 };
-
-ComPtr<IBitmap> BitmapOf(const Bytes& bgr)
-{
-    ComPtr<IBitmap> bitmap;
-    EXPECT_EQ(imagecore::BitmapObject::CreateObject(IID_IBitmap, bitmap.AsVoid()), S_OK);
-    HBITMAP dib = MakeRowBitmap(bgr);
-    EXPECT_EQ(bitmap->SetDIBSection(dib), S_OK);
-    DeleteObject(dib);
-    return bitmap;
-}
 
 std::shared_ptr<ColorSpace> SpaceOfProfile(const Bytes& bytes)
 {
@@ -228,9 +217,9 @@ TEST_F(RenderDeviceTest, DisplayWithoutAMonitorProfileShowsSrgb)
     sources.spaces[bitmap.Get()] = adobe;
     std::unique_ptr<DisplayDevice> device;
     ASSERT_NO_THROW(device = std::make_unique<DisplayDevice>(target.dc()));
-    EXPECT_EQ(device->GetProfileName().str(), GetDefaultMonitorProfile().str());
+    EXPECT_EQ(device->GetProfileName().str(), SrgbProfile::GetFileName().str());
     ASSERT_EQ(device->DrawBitmap(sources, bitmap.Get(), &kRow, nullptr, SRCCOPY), S_OK);
-    const Bytes srgb = ReadBytes(std::filesystem::path(GetDefaultMonitorProfile().ToUtf8()));
+    const Bytes srgb = ReadBytes(std::filesystem::path(SrgbProfile::GetFileName().ToUtf8()));
     EXPECT_EQ(target.Pixels(0, 0, kWidth), Converted(adobe, srgb, 1));
 }
 
