@@ -1,6 +1,8 @@
 #include "tazu/page/IndexLineDrawing.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "oztImage/DeviceMapping.h"
@@ -37,7 +39,14 @@ struct Corners {
     Point bottomRight;
 };
 
-int Trunc(double value) { return static_cast<int>(value); }
+// Toward zero, kept inside the int range (a geometry from a job file may be
+// of any size; one that is not a number gives 0).
+int Trunc(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
 
 // Where the caption goes: the start of its baseline and the run it may fill.
 struct Placement {
@@ -161,7 +170,10 @@ void DrawIndexLine(HDC dc, const ImageDrawContext& mapping, const Geometry& area
     // a turned text.
     int x = p.x;
     int y = p.y;
-    const auto moveAlong = [&](int distance) { (p.turned ? y : x) += p.turned ? -distance : distance; };
+    const auto moveAlong = [&](int distance) {
+        int& along = p.turned ? y : x;
+        along = Trunc(static_cast<double>(along) + (p.turned ? -1.0 : 1.0) * distance);
+    };
     UINT textAlign = TA_LEFT | TA_BASELINE;
     switch (p.centred ? CIndexLine::ALIGN_CENTRE : record.align) {
     case CIndexLine::ALIGN_END:

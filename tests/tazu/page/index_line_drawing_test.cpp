@@ -2,6 +2,7 @@
 // compared pixel for pixel with the same text drawn where and how the
 // caption rules say it goes.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -339,6 +340,27 @@ TEST_F(IndexLineDrawingTest, DrawingLeavesTheDcAsItWas)
         EXPECT_EQ(GetBkMode(dc), OPAQUE);
         EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font.get());
         EXPECT_EQ(InkOf(dc).Empty(), text.IsEmpty()) << "an empty caption shows nothing";
+    }
+}
+
+// The image's geometry comes from a job file: sizes no page has must not
+// upset the arithmetic of the placement.
+TEST_F(IndexLineDrawingTest, AbsurdImageGeometriesAreSurvived)
+{
+    const double nan = std::nan("");
+    const Geometry cases[] = {
+        {Units::Inch, 3, 2, 1e300, 1e300},
+        {Units::Inch, -1e300, 1e300, 4, 2},
+        {Units::Inch, nan, 2, 4, nan},
+        {Units::Inch, 3, 2, 0, 0},
+    };
+    for (const LONG align : {CIndexLine::ALIGN_START, CIndexLine::ALIGN_END, CIndexLine::ALIGN_CENTRE}) {
+        for (const Geometry& absurd : cases) {
+            GetIndexLine(false).align = align;
+            PageSurface surface(PageSurface::kImageFile, 100);
+            DrawIndexLine(surface.Dc(), surface.Mapping(), kArea, absurd, false, 1, caption);
+            DrawIndexLine(surface.Dc(), surface.Mapping(), absurd, image, false, 1, caption);
+        }
     }
 }
 
