@@ -245,6 +245,8 @@ private:
         }
         if (o.contains("place"))
             element.geometry = Geometry(o["place"], at / "place");
+        if (o.contains("names"))
+            element.names = ParseNameCaption(o["names"], at / "names");
         if (o.contains("clip"))
             element.clip = o["clip"].toBool();
         if (o.contains("tags")) {

@@ -13,6 +13,7 @@
 #include "oztImage/Geometry.h"
 #include "oztImage/Image.h"
 #include "platform/com/com_ptr.h"
+#include "tools/jobwriter/NameCaptionContent.h"
 
 namespace jobwriter {
 
@@ -36,6 +37,8 @@ struct ElementContent {
     std::u16string bitmapFile;
     // An element of the image library: its class.
     CLSID libraryClass{};
+    // A column-names or row-names element's settings and groups.
+    std::optional<NameCaptionContent> names;
 };
 
 struct PageImageContent {

@@ -2,14 +2,21 @@
 
 #include <array>
 
+#include "vylimage/src/ImageColumnNames.h"
+#include "vylimage/src/ImageRowNames.h"
+
 namespace vylimage {
 
 namespace {
 
 // The creation function of a kind built into this module, else null. Each
 // kind adds its line here.
-com::ClassFactory::CreateFunction CreateFunctionOf(REFCLSID)
+com::ClassFactory::CreateFunction CreateFunctionOf(REFCLSID clsid)
 {
+    if (clsid == CLSID_ColumnNamesImage)
+        return COztColumnNamesImage::CreateObject;
+    if (clsid == CLSID_RowNamesImage)
+        return COztRowNamesImage::CreateObject;
     return nullptr;
 }
 
