@@ -16,32 +16,21 @@ const NameGroups& ColumnNames::SampleGroups() const
 
 bool ColumnNames::LayoutPass(const PassInput& in, double s1, double s2, bool final)
 {
-    if (final) {
-        captionTexts_.clear();
-        nameTexts_.clear();
-    }
-    // A trial stops at the first thing that does not fit; a final pass goes
-    // on and records everything.
-    bool fits = true;
-    const auto stop = [&] {
-        fits = false;
-        return !final;
-    };
+    PassOutcome outcome(final);
     const NameCaptionSettings& settings = in.settings;
     const double W = in.width;
     const double H = in.height;
     const double capH = in.captions.lineHeight * s1;
     const double nameH = in.names.lineHeight * s2;
-    if (W < in.captions.sumWidth * s1 && stop())
+    if (W < in.captions.sumWidth * s1 && outcome.Stop())
         return false;
-    if (capH > H && stop())
+    if (capH > H && outcome.Stop())
         return false;
     const size_t n = in.groups.size();
     if (n == 0)
-        return fits;
+        return outcome.Fits();
     const double share = W / static_cast<double>(n);
-    const double gap =
-        (in.names.averageWidth * s2 + in.captions.averageWidth * s1) * settings.itemSpacing / 200.0;
+    const double gap = in.Gap(s1, s2);
     const double vgap = (nameH + capH) * settings.lineSpacing / 200.0;
     const bool together = settings.runTogether != 0;
     const Joiners joiners = together ? Joiners{settings.separator, settings.trimmedSeparator, settings.terminator}
@@ -55,7 +44,7 @@ bool ColumnNames::LayoutPass(const PassInput& in, double s1, double s2, bool fin
         const double capW = in.captions.widths[i] * s1;
         double colW = capW;
         const double lead = i > 0 ? gap : 0;
-        if (lead + capW + x > W && stop())
+        if (lead + capW + x > W && outcome.Stop())
             return false;
         if (final)
             captionTexts_.push_back(
@@ -63,7 +52,7 @@ bool ColumnNames::LayoutPass(const PassInput& in, double s1, double s2, bool fin
         double y = capH + (names.empty() ? 0 : vgap);
         if (y > maxY) {
             maxY = y;
-            if (y > H && stop())
+            if (y > H && outcome.Stop())
                 return false;
         }
         const auto tooWide = [&](double w) { return lead + w > share; };
@@ -90,7 +79,7 @@ bool ColumnNames::LayoutPass(const PassInput& in, double s1, double s2, bool fin
             std::vector<int> advances;
             if (final)
                 advances = in.Advances(text, s2, w);
-            if (lead + w + x > W && stop())
+            if (lead + w + x > W && outcome.Stop())
                 return false;
             colW = std::max(colW, w);
             if (final)
@@ -99,20 +88,20 @@ bool ColumnNames::LayoutPass(const PassInput& in, double s1, double s2, bool fin
             y += nameH;
             if (y > maxY) {
                 maxY = y;
-                if (y > H && stop())
+                if (y > H && outcome.Stop())
                     return false;
             }
             j = end;
         }
         sumW += colW;
         x += lead + colW;
-        if (x > W && stop())
+        if (x > W && outcome.Stop())
             return false;
         columnWidths.push_back(colW);
     }
     if (final)
         Arrange(in, columnWidths, sumW, maxY, gap);
-    return fits;
+    return outcome.Fits();
 }
 
 void ColumnNames::Arrange(const PassInput& in, const std::vector<double>& columnWidths, double sumWidth, double maxY,

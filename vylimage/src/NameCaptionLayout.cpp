@@ -85,6 +85,19 @@ std::vector<int> Extents(HDC dc, std::u16string_view text)
     return extents;
 }
 
+// The metrics of the font selected at its design height em, per point.
+bool ReadMetricsPerPoint(HDC dc, double em, NameCaptions::MetricsPerPoint& out)
+{
+    TEXTMETRICW metrics{};
+    if (!GetTextMetricsW(dc, &metrics))
+        return false;
+    out.lineHeight = metrics.tmHeight / em;
+    out.ascent = metrics.tmAscent / em;
+    out.descent = metrics.tmDescent / em;
+    out.averageWidth = metrics.tmAveCharWidth / em;
+    return true;
+}
+
 } // namespace
 
 double PassInput::Width(std::u16string_view text, double size) const
@@ -201,14 +214,9 @@ bool NameCaptions::MeasureCaptions(HDC dc, const LOGFONTW& font, const NameGroup
     if (!design)
         return false;
     const double em = design.Em();
-    TEXTMETRICW metrics{};
-    if (!GetTextMetricsW(dc, &metrics))
-        return false;
     CaptionMeasure measure;
-    measure.lineHeight = metrics.tmHeight / em;
-    measure.ascent = metrics.tmAscent / em;
-    measure.descent = metrics.tmDescent / em;
-    measure.averageWidth = metrics.tmAveCharWidth / em;
+    if (!ReadMetricsPerPoint(dc, em, measure))
+        return false;
     for (const NameGroup& group : groups) {
         const std::vector<int> extents = Extents(dc, group.caption);
         std::vector<double> advances(extents.size());
@@ -233,14 +241,8 @@ bool NameCaptions::Fit(HDC dc, const LOGFONTW& namesFont, const NameGroups& grou
     const DesignFont design(dc, namesFont);
     if (!design)
         return false;
-    const double em = design.Em();
-    TEXTMETRICW metrics{};
-    if (!GetTextMetricsW(dc, &metrics))
+    if (!ReadMetricsPerPoint(dc, design.Em(), names_))
         return false;
-    names_.lineHeight = metrics.tmHeight / em;
-    names_.ascent = metrics.tmAscent / em;
-    names_.descent = metrics.tmDescent / em;
-    names_.averageWidth = metrics.tmAveCharWidth / em;
     const PassInput input(dc, design.Em(), groups, settings_, captions_, names_, width, height);
     const bool scaleCaptions = settings_.scaleCaptions != 0;
     const auto trial = [&](double t1, double t2) { return LayoutPass(input, t1, t2, false); };
@@ -300,6 +302,8 @@ bool NameCaptions::Fit(HDC dc, const LOGFONTW& namesFont, const NameGroups& grou
         }
     }
 
+    captionTexts_.clear();
+    nameTexts_.clear();
     LayoutPass(input, t1, t2, true);
     fittedCaption_ = t1;
     fittedNames_ = t2;

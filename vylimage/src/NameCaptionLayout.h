@@ -18,7 +18,7 @@ namespace vylimage {
 class PassInput {
 public:
     PassInput(HDC dc, int em, const NameGroups& groups, const NameCaptionSettings& settings,
-              const NameCaptions::CaptionMeasure& captions, const NameCaptions::NamesMetrics& names, double width,
+              const NameCaptions::CaptionMeasure& captions, const NameCaptions::MetricsPerPoint& names, double width,
               double height)
         : groups(groups), settings(settings), captions(captions), names(names), width(width), height(height),
           dc_(dc), em_(em)
@@ -30,11 +30,18 @@ public:
     // The advance of each character in hundredths of a point at the size,
     // and the width of the whole text in points.
     std::vector<int> Advances(std::u16string_view text, double size, double& width) const;
+    // The space between groups (column variant) or between the captions and
+    // the names (row variant), in points: ItemSpacing percent of the mean
+    // average character width of the two fonts.
+    double Gap(double captionSize, double namesSize) const
+    {
+        return (names.averageWidth * namesSize + captions.averageWidth * captionSize) * settings.itemSpacing / 200.0;
+    }
 
     const NameGroups& groups;
     const NameCaptionSettings& settings;
     const NameCaptions::CaptionMeasure& captions;
-    const NameCaptions::NamesMetrics& names;
+    const NameCaptions::MetricsPerPoint& names;
     // The frame in points.
     const double width;
     const double height;
@@ -42,6 +49,24 @@ public:
 private:
     HDC dc_;
     int em_;
+};
+
+// How a pass goes on when something does not fit: a trial stops at once, a
+// final pass notes it and goes on to record everything.
+class PassOutcome {
+public:
+    explicit PassOutcome(bool final) : final_(final) {}
+    // Notes the misfit; true when the pass must stop now.
+    bool Stop()
+    {
+        fits_ = false;
+        return !final_;
+    }
+    bool Fits() const { return fits_; }
+
+private:
+    bool final_;
+    bool fits_ = true;
 };
 
 // The texts that join the names of a line: Separator between two names,

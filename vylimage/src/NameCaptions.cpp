@@ -181,7 +181,6 @@ COztArchive& NameCaptions::Read(COztArchive& archive)
     }
     settings_ = std::move(read);
     groups_ = std::move(groups);
-    DiscardFully();
     GroupsChanged();
     return archive;
 }
@@ -229,7 +228,7 @@ void NameCaptions::AssignFrom(const NameCaptions& other)
 void NameCaptions::DiscardLayout()
 {
     layoutFor_.reset();
-    names_ = NamesMetrics{};
+    names_ = MetricsPerPoint{};
     fittedCaption_ = 0;
     fittedNames_ = 0;
     captionTexts_.clear();

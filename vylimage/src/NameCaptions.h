@@ -144,23 +144,19 @@ public:
     const std::vector<PlacedText>& CaptionTexts() const { return captionTexts_; }
     const std::vector<PlacedText>& NameTexts() const { return nameTexts_; }
 
-    // What the captions measure per point of CaptionFont's size.
-    struct CaptionMeasure {
+    // What a font measures per point of its size.
+    struct MetricsPerPoint {
         double lineHeight = 0;
         double ascent = 0;
         double descent = 0;
         double averageWidth = 0;
+    };
+    // CaptionFont's metrics and what the captions measure, per point.
+    struct CaptionMeasure : MetricsPerPoint {
         std::vector<double> widths;
         std::vector<std::vector<double>> advances;
         double sumWidth = 0;
         double maxWidth = 0;
-    };
-    // What a line of names measures per point of NamesFont's size.
-    struct NamesMetrics {
-        double lineHeight = 0;
-        double ascent = 0;
-        double descent = 0;
-        double averageWidth = 0;
     };
 
 protected:
@@ -174,7 +170,8 @@ protected:
     virtual const NameGroups& SampleGroups() const = 0;
     // One layout pass at the sizes: a trial answers whether the text fits
     // and stops at the first thing that does not; a final pass records the
-    // texts (CaptionTexts, NameTexts) and arranges them, fitting or not.
+    // texts into CaptionTexts and NameTexts (empty when it starts) and
+    // arranges them, fitting or not.
     virtual bool LayoutPass(const PassInput& input, double captionSize, double namesSize, bool final) = 0;
     // TA_LEFT | TA_TOP or TA_BASELINE.
     virtual UINT TextAlignment() const = 0;
@@ -215,7 +212,7 @@ private:
     std::optional<MeasureKey> measuredFor_;
     CaptionMeasure captions_;
     std::optional<LayoutKey> layoutFor_;
-    NamesMetrics names_;
+    MetricsPerPoint names_;
     double fittedCaption_ = 0;
     double fittedNames_ = 0;
 };

@@ -16,30 +16,19 @@ const NameGroups& RowNames::SampleGroups() const
 
 bool RowNames::LayoutPass(const PassInput& in, double s1, double s2, bool final)
 {
-    if (final) {
-        captionTexts_.clear();
-        nameTexts_.clear();
-    }
-    // A trial stops at the first thing that does not fit; a final pass goes
-    // on and records everything.
-    bool fits = true;
-    const auto stop = [&] {
-        fits = false;
-        return !final;
-    };
+    PassOutcome outcome(final);
     const NameCaptionSettings& settings = in.settings;
     const double W = in.width;
     const double H = in.height;
     const double A = std::max(in.captions.ascent * s1, in.names.ascent * s2);
     const double lineH = A + std::max(in.captions.descent * s1, in.names.descent * s2);
-    if (static_cast<double>(in.groups.size()) * lineH > H && stop())
+    if (static_cast<double>(in.groups.size()) * lineH > H && outcome.Stop())
         return false;
-    const double gap =
-        (in.names.averageWidth * s2 + in.captions.averageWidth * s1) * settings.itemSpacing / 200.0;
+    const double gap = in.Gap(s1, s2);
     const double widestCaption = in.captions.maxWidth * s1;
     const double namesX = gap + widestCaption;
     const double area = W - namesX;
-    if (area < 0 && stop())
+    if (area < 0 && outcome.Stop())
         return false;
     const double rowGap = settings.lineSpacing * lineH / 100.0;
     // Names of a row always share lines, whatever RunTogether says.
@@ -64,7 +53,7 @@ bool RowNames::LayoutPass(const PassInput& in, double s1, double s2, bool final)
                 w = in.Width(text, s2);
             }
             // A single name wider than the area.
-            if (tooWide(w) && stop())
+            if (tooWide(w) && outcome.Stop())
                 return false;
             maxLine = std::max(maxLine, w);
             if (final) {
@@ -77,18 +66,18 @@ bool RowNames::LayoutPass(const PassInput& in, double s1, double s2, bool final)
                     PlacedText{ToHundredths(namesX), baseline, std::move(advances), std::move(text), r, w});
             }
             y += lineH;
-            if (y > H && stop())
+            if (y > H && outcome.Stop())
                 return false;
             j = end;
         }
         // A group without names leaves only this gap.
         y += rowGap;
-        if (y > H && stop())
+        if (y > H && outcome.Stop())
             return false;
     }
     if (final)
         Arrange(in, y, maxLine, area, widestCaption);
-    return fits;
+    return outcome.Fits();
 }
 
 void RowNames::Arrange(const PassInput& in, double totalHeight, double longestLine, double area,

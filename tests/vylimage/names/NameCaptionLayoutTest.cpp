@@ -238,36 +238,11 @@ TEST_F(NameCaptionLayoutTest, ColumnsAreSpreadOrAlignedAcrossTheFreeWidth)
     }
 }
 
-} // namespace
-
-namespace {
-
-using namespace vylimage;
-
-class RowLayoutTest : public NamesTest {
+// The row variant's own helper: the right end of a text as the layout
+// measured it, in hundredths.
+class RowLayoutTest : public NameCaptionLayoutTest {
 protected:
-    void SetUp() override
-    {
-        NamesTest::SetUp();
-        dc_ = CreateCompatibleDC(nullptr);
-    }
-    void TearDown() override
-    {
-        DeleteDC(dc_);
-        NamesTest::TearDown();
-    }
-    static void Fill(NameCaptions& model, const NameGroups& groups)
-    {
-        for (const NameGroup& group : groups) {
-            const int g = model.AddGroup(group.caption);
-            for (const std::u16string& name : group.names)
-                model.AddName(g, name);
-        }
-    }
-    // The right end of a text as the layout measured it, in hundredths.
     static double Right(const NameCaptions::PlacedText& text) { return text.x + text.width * 100; }
-
-    HDC dc_ = nullptr;
 };
 
 NameGroups ManyNames(size_t rows, size_t names)

@@ -12,10 +12,12 @@
 void NamesTest::SetUp()
 {
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    runtime_ = std::make_unique<jobwriter::ImageRuntime>(IMAGECORE_LIBRARY_PATH);
 }
 
 void NamesTest::TearDown()
 {
+    runtime_.reset();
     CoUninitialize();
 }
 
@@ -58,47 +60,55 @@ std::vector<Box> TextBoxes(const std::vector<vylimage::NameCaptions::PlacedText>
     return boxes;
 }
 
-Ink InkOf(const TestSurface& surface, const Bgr& colour)
+namespace {
+
+// Calls back with the position of every pixel of the colour (the test code
+// is built without optimisation, so the scan keeps to plain bytes).
+template <class Found>
+void ForEachPixelOf(const TestSurface& surface, const Bgr& colour, Found&& found)
 {
     const std::vector<BYTE> picture = surface.Picture();
-    Ink ink;
+    const BYTE* p = picture.data();
+    const int width = surface.Width();
     for (int y = 0; y < surface.Height(); ++y) {
-        for (int x = 0; x < surface.Width(); ++x) {
-            const BYTE* p = &picture[3 * (static_cast<size_t>(y) * surface.Width() + x)];
-            if (Bgr{p[0], p[1], p[2]} != colour)
-                continue;
-            ++ink.count;
-            ink.bounds.left = std::min(ink.bounds.left, x);
-            ink.bounds.top = std::min(ink.bounds.top, y);
-            ink.bounds.right = std::max(ink.bounds.right, x + 1);
-            ink.bounds.bottom = std::max(ink.bounds.bottom, y + 1);
+        for (int x = 0; x < width; ++x, p += 3) {
+            if (p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2])
+                found(x, y);
         }
     }
+}
+
+} // namespace
+
+Ink InkOf(const TestSurface& surface, const Bgr& colour)
+{
+    Ink ink;
+    ForEachPixelOf(surface, colour, [&](int x, int y) {
+        ++ink.count;
+        ink.bounds.left = std::min(ink.bounds.left, x);
+        ink.bounds.top = std::min(ink.bounds.top, y);
+        ink.bounds.right = std::max(ink.bounds.right, x + 1);
+        ink.bounds.bottom = std::max(ink.bounds.bottom, y + 1);
+    });
     return ink;
 }
 
 void ExpectInkInBoxes(const TestSurface& surface, const Bgr& colour, const std::vector<Box>& boxes,
                       const std::string& what)
 {
-    const std::vector<BYTE> picture = surface.Picture();
     std::vector<int> inked(boxes.size(), 0);
     int stray = 0;
-    for (int y = 0; y < surface.Height(); ++y) {
-        for (int x = 0; x < surface.Width(); ++x) {
-            const BYTE* p = &picture[3 * (static_cast<size_t>(y) * surface.Width() + x)];
-            if (Bgr{p[0], p[1], p[2]} != colour)
-                continue;
-            bool inside = false;
-            for (size_t b = 0; b < boxes.size(); ++b) {
-                if (boxes[b].Contains(x, y, 1)) {
-                    ++inked[b];
-                    inside = true;
-                }
+    ForEachPixelOf(surface, colour, [&](int x, int y) {
+        bool inside = false;
+        for (size_t b = 0; b < boxes.size(); ++b) {
+            if (boxes[b].Contains(x, y, 1)) {
+                ++inked[b];
+                inside = true;
             }
-            if (!inside && stray++ < 3)
-                ADD_FAILURE() << what << ": ink at (" << x << ", " << y << ") outside every text box";
         }
-    }
+        if (!inside && stray++ < 3)
+            ADD_FAILURE() << what << ": ink at (" << x << ", " << y << ") outside every text box";
+    });
     EXPECT_EQ(stray, 0) << what;
     for (size_t b = 0; b < boxes.size(); ++b) {
         if (boxes[b].right > boxes[b].left) {

@@ -1,9 +1,10 @@
-// A test thread with COM initialised and the registry hives in a temporary
-// folder, kinds made straight from the static library, and what the drawing
+// A test thread with COM initialised, the registry hives in a temporary
+// folder and the image runtime's classes known to the process, kinds made straight from the static library, and what the drawing
 // tests read back: where text of a colour was drawn, against the boxes the
 // layout computed for it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/com/com_ptr.h"
 #include "support/registry_sandbox.h"
 #include "support/test_surface.h"
+#include "tools/jobwriter/ImageRuntime.h"
 #include "vylimage/src/ImageColumnNames.h"
 #include "vylimage/src/ImageRowNames.h"
 
@@ -21,6 +23,8 @@ protected:
     void TearDown() override;
 
     RegistrySandbox sandbox_;
+    // The draw pipeline makes the runtime's display lists by class id.
+    std::unique_ptr<jobwriter::ImageRuntime> runtime_;
 };
 
 // A kind made by its creation function, with its object for the tests.
