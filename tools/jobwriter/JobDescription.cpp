@@ -234,6 +234,7 @@ private:
         else if (kind == u"library") {
             element.kind = ElementContent::Kind::Library;
             element.libraryClass = LibraryClass(o["class"], at / "class");
+            element.libraryProperties = ParseLibraryProperties(o, at);
         } else
             (at / "kind").Fail("layout, lens, bitmap or library");
         if (o.contains("frame")) {
@@ -245,8 +246,6 @@ private:
         }
         if (o.contains("place"))
             element.geometry = Geometry(o["place"], at / "place");
-        if (o.contains("names"))
-            element.names = ParseNameCaption(o["names"], at / "names");
         if (o.contains("clip"))
             element.clip = o["clip"].toBool();
         if (o.contains("tags")) {

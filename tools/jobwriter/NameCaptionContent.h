@@ -1,7 +1,7 @@
 // The settings and groups of the image library's column-names and
 // row-names elements as a job description gives them ("names" of a library
-// element), and how the writer sets them through the elements' kind
-// interfaces.
+// element, LibraryProperties.h), and how the writer sets them through the
+// elements' kind interfaces.
 #pragma once
 
 #include <optional>

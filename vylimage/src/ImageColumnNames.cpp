@@ -4,11 +4,6 @@ namespace vylimage {
 
 COztColumnNamesImage::COztColumnNamesImage(const COztColumnNamesImage& source) : COztNamesImage(source) {}
 
-HRESULT COztColumnNamesImage::CreateObject(REFIID riid, void** object)
-{
-    return CreateImageObject<COztColumnNamesImage>(riid, object);
-}
-
 void* COztColumnNamesImage::QueryKindInterface(REFIID riid)
 {
     return riid == IID_IColumnNamesImage ? static_cast<IColumnNamesImage*>(&kind_) : nullptr;

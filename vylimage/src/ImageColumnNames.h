@@ -15,8 +15,6 @@ public:
     COztColumnNamesImage() = default;
     COztColumnNamesImage(const COztColumnNamesImage& source);
 
-    static HRESULT CreateObject(REFIID riid, void** object);
-
     const char16_t* GetProgIdText() const override { return kColumnNamesProgId; }
     const CLSID& GetKindClassId() const override { return CLSID_ColumnNamesImage; }
     const char* GetSourceName() const override { return "ImageColumnNames"; }

@@ -4,11 +4,6 @@ namespace vylimage {
 
 COztRowNamesImage::COztRowNamesImage(const COztRowNamesImage& source) : COztNamesImage(source) {}
 
-HRESULT COztRowNamesImage::CreateObject(REFIID riid, void** object)
-{
-    return CreateImageObject<COztRowNamesImage>(riid, object);
-}
-
 void* COztRowNamesImage::QueryKindInterface(REFIID riid)
 {
     return riid == IID_IRowNamesImage ? static_cast<IRowNamesImage*>(&kind_) : nullptr;

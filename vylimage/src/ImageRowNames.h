@@ -16,8 +16,6 @@ public:
     COztRowNamesImage() = default;
     COztRowNamesImage(const COztRowNamesImage& source);
 
-    static HRESULT CreateObject(REFIID riid, void** object);
-
     const char16_t* GetProgIdText() const override { return kRowNamesProgId; }
     const CLSID& GetKindClassId() const override { return CLSID_RowNamesImage; }
     const char* GetSourceName() const override { return "ImageRowNames"; }

@@ -3,9 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "oztImage/ImagePersistStream.h"
 #include "platform/com/apartment.h"
-#include "platform/com/memory_stream.h"
 #include "vylimage/src/ImageFromBytes.h"
 #include "vylimage/src/PointSpace.h"
 
@@ -19,17 +17,6 @@ void NamesTest::TearDown()
 {
     runtime_.reset();
     CoUninitialize();
-}
-
-std::vector<BYTE> SavedBytes(IUnknown* image, bool clearDirty)
-{
-    ComPtr<IImagePersistStream> persist;
-    EXPECT_EQ(image->QueryInterface(IID_IImagePersistStream, persist.AsVoid()), S_OK);
-    ComPtr<IStream> stream;
-    EXPECT_EQ(CreateMemoryStream(&stream), S_OK);
-    EXPECT_EQ(persist->Save(stream.Get(), clearDirty), S_OK);
-    const com::MemoryStream* memory = AsMemoryStream(stream.Get());
-    return std::vector<BYTE>(memory->Data(), memory->Data() + memory->Size());
 }
 
 HRESULT LoadBytes(IUnknown* image, const std::vector<BYTE>& bytes)

@@ -12,6 +12,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "support/registry_sandbox.h"
+#include "support/saved_image.h"
 #include "support/test_surface.h"
 #include "tools/jobwriter/ImageRuntime.h"
 #include "vylimage/src/ImageColumnNames.h"
@@ -43,7 +44,10 @@ MadeKind<Kind> MakeKind()
 }
 
 // The persisted form of an image, and a load of bytes into one.
-std::vector<BYTE> SavedBytes(IUnknown* image, bool clearDirty = false);
+inline std::vector<BYTE> SavedBytes(IUnknown* image, bool clearDirty = false)
+{
+    return SavedImageRecord(image, clearDirty);
+}
 HRESULT LoadBytes(IUnknown* image, const std::vector<BYTE>& bytes);
 
 // A pixel box on a surface, right and bottom excluded.
