@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/rpc/client_call.h"
-#include "rpc_fixture.h"
+#include "support/print_server_peer.h"
 
 namespace {
 
@@ -93,19 +93,6 @@ TEST_F(PeerCalls, TheServersStatusesComeBackAsTheyAre)
     server.SetAnswer(Procedure::CloseSession, Answer::WithStatus(1));
     EXPECT_EQ(ps::CloseSession(&handle), 1);
     EXPECT_TRUE(handle);
-}
-
-// A port on 127.0.0.1 where nothing listens.
-DWORD ClosedPort()
-{
-    rpc::UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
 }
 
 TEST_F(PeerCalls, FailuresRaiseTheirStatus)

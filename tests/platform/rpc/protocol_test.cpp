@@ -16,7 +16,7 @@
 
 #include "platform/rpc/client_call.h"
 #include "platform/rpc/fragment.h"
-#include "rpc_fixture.h"
+#include "support/print_server_peer.h"
 #include "wire_bytes.h"
 
 namespace {

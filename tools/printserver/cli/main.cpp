@@ -101,6 +101,9 @@ int Run(int argc, char** argv)
             server.RefuseBinds(rpc::kNakTemporaryCongestion);
             continue;
         }
+        if (option != "--block" && option != "--pipe-folder" && option != "--tcp" && option != "--answer" &&
+            option != "--delay")
+            throw Usage{"unknown option " + option};
         if (i + 1 >= argc)
             throw Usage{option + " needs a value"};
         const std::string value = argv[++i];
@@ -116,8 +119,7 @@ int Run(int argc, char** argv)
         } else if (option == "--delay") {
             const auto [procedure, text] = ParseAssignment(value);
             answers[procedure].delay = std::chrono::milliseconds(ParseNumber(text));
-        } else
-            throw Usage{"unknown option " + option};
+        }
     }
     for (auto& [procedure, answer] : answers)
         server.SetAnswer(procedure, answer);

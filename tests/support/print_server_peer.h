@@ -7,9 +7,13 @@
 #include <memory>
 #include <string>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include "platform/registry/reg_key.h"
 #include "platform/rpc/pipe_address.h"
 #include "platform/rpc/print_server.h"
+#include "platform/rpc/socket_stream.h"
 #include "support/registry_sandbox.h"
 #include "support/temp_dir.h"
 #include "tools/printserver/PrintServerPeer.h"
@@ -49,7 +53,7 @@ public:
         rpc::SetDefaultTimeouts(saved_);
     }
 
-    void SetTimeouts(DWORD connect, DWORD call) { rpc::SetDefaultTimeouts({connect, call}); }
+    static void SetTimeouts(DWORD connect, DWORD call) { rpc::SetDefaultTimeouts({connect, call}); }
 
     std::string SocketPath() const { return (pipes_ / "kw_rastelo").string(); }
 
@@ -81,6 +85,19 @@ public:
     rpc::Timeouts saved_ = rpc::GetDefaultTimeouts();
     std::unique_ptr<peer::PrintServerPeer> peer_;
 };
+
+// A port of 127.0.0.1 on which nothing listens.
+inline DWORD ClosedPort()
+{
+    rpc::UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
 
 // The status a call raised, 0 when it raised nothing.
 template <class Call>
