@@ -15,6 +15,7 @@
 #include "platform/rpc/print_server.h"
 #include "platform/rpc/socket_stream.h"
 #include "support/registry_sandbox.h"
+#include "support/rpc_status.h"
 #include "support/temp_dir.h"
 #include "tools/printserver/PrintServerPeer.h"
 
@@ -97,16 +98,4 @@ inline DWORD ClosedPort()
     ::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), length);
     ::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
-}
-
-// The status a call raised, 0 when it raised nothing.
-template <class Call>
-RPC_STATUS StatusOf(Call call)
-{
-    try {
-        call();
-    } catch (const rpc::RpcException& e) {
-        return e.Code();
-    }
-    return 0;
 }

@@ -6,21 +6,12 @@
 #include "platform/rpc/fragment.h"
 #include "platform/rpc/pdu.h"
 #include "platform/rpc/print_server_ndr.h"
+#include "support/rpc_status.h"
 #include "wire_bytes.h"
 
 namespace {
 
 using rpc::RpcException;
-
-RPC_STATUS StatusOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const RpcException& e) {
-        return e.Code();
-    }
-    return 0;
-}
 
 TEST(Pdu, BindOfThePrintServerInterface)
 {

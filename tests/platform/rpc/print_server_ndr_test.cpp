@@ -5,21 +5,12 @@
 #include <vector>
 
 #include "platform/rpc/print_server_ndr.h"
+#include "support/rpc_status.h"
 #include "wire_bytes.h"
 
 namespace {
 
 namespace ps = rpc::printserver;
-
-RPC_STATUS StatusOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const rpc::RpcException& e) {
-        return e.Code();
-    }
-    return 0;
-}
 
 const rpc::WireContextHandle kHandle{0, {0x11223344, 0x5566, 0x7788, {0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x00}}};
 const char* kHandleBytes = "00 00 00 00 44 33 22 11 66 55 88 77 99 aa bb cc dd ee ff 00";

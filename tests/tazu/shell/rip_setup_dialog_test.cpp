@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dialog_driver.h"
 #include "support/print_server_peer.h"
 #include "tazu/printserver/PrintServerBinding.h"
 #include "tazu/printserver/RIPSettings.h"
@@ -57,23 +58,11 @@ protected:
     template <class T>
     T* Control(int id)
     {
-        T* control = dialog_->findChild<T*>(QString::number(id));
-        EXPECT_NE(control, nullptr) << "control " << id;
-        return control;
+        return FindControl<T>(dialog_.get(), id);
     }
     std::string Text(int id) { return Control<QLineEdit>(id)->text().toStdString(); }
-    void Type(int id, const char* text)
-    {
-        QLineEdit* edit = Control<QLineEdit>(id);
-        edit->clear();
-        QTest::keyClicks(edit, QString::fromLatin1(text));
-    }
-    // Radio buttons take clicks at their indicator, near the left end.
-    void Click(int id)
-    {
-        QAbstractButton* button = Control<QAbstractButton>(id);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
+    void Type(int id, const char* text) { TypeInto(Control<QLineEdit>(id), text); }
+    void Click(int id) { ClickButton(Control<QAbstractButton>(id)); }
 
     // Clicks Test and returns the text of the message box it shows, closing
     // it with OK.
