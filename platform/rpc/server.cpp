@@ -268,8 +268,9 @@ void Server::Serve(Connection& connection)
             for (const std::vector<BYTE>& pdu : SplitResponse(callId, reply.stub, maxXmit))
                 write(pdu);
         }
-    } catch (const TransportError&) {
-    } catch (const RpcException&) {
+    } catch (const std::exception&) {
+        // A broken or misbehaving connection, or a handler that failed:
+        // the connection ends, the server goes on.
     }
     handler_.ConnectionClosed(connection.id);
     std::lock_guard lock(mutex_);
