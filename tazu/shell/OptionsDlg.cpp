@@ -16,16 +16,12 @@
 
 #include "tazu/foundation/NumberText.h"
 #include "tazu/foundation/Options.h"
+#include "tazu/shell/DialogControls.h"
 #include "tazu/shell/DialogUnits.h"
 
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-
-QString ControlName(int id)
-{
-    return QString::number(id);
-}
 
 QRadioButton* AddRadio(QButtonGroup* group, int index, int id, const QString& text, QLayout* layout)
 {
@@ -45,19 +41,6 @@ QLineEdit* AddEdit(int id, const QString& caption, QGridLayout* layout, int row)
     layout->addWidget(label, row, 0);
     layout->addWidget(edit, row, 1);
     return edit;
-}
-
-// Checks the button of the index, or none for -1.
-void CheckIndex(QButtonGroup* group, int index)
-{
-    if (QAbstractButton* button = group->button(index)) {
-        button->setChecked(true);
-        return;
-    }
-    group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons())
-        button->setChecked(false);
-    group->setExclusive(true);
 }
 
 // Millimetres as whole numbers: a size in inches times 25.4, rounded half
