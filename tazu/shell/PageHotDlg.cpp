@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "platform/mfc/cstring.h"
 #include "tazu/foundation/Hot.h"
 #include "tazu/shell/DialogControls.h"
 #include "tazu/shell/DialogUnits.h"

@@ -98,7 +98,9 @@ void CPageHotSetBatchDlg::UpdateData(bool save)
 void CPageHotSetBatchDlg::UpdateEnabling()
 {
     const bool batch = IsPageEnabled() && m_batchPrintingBox->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{m_whenIdleBox, m_onTriggerBox, m_sortName, m_sortTime, m_reverseBox})
+    const std::initializer_list<QWidget*> refining = {m_whenIdleBox, m_onTriggerBox, m_sortName, m_sortTime,
+                                                      m_reverseBox};
+    for (QWidget* control : refining)
         control->setEnabled(batch);
     m_idleMinutesEdit->setEnabled(batch && m_whenIdleBox->isChecked());
     m_triggerFileEdit->setEnabled(batch && m_onTriggerBox->isChecked());

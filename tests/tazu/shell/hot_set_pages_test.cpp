@@ -40,8 +40,9 @@ protected:
     std::vector<bool> BatchEnabling() const
     {
         std::vector<bool> enabled;
-        for (int id : {Batch::IDC_WHEN_IDLE, Batch::IDC_IDLE_MINUTES, Batch::IDC_ON_TRIGGER, Batch::IDC_TRIGGER_FILE,
-                       Batch::IDC_SORT_NAME, Batch::IDC_SORT_TIME, Batch::IDC_SORT_NUMERICALLY, Batch::IDC_SORT_REVERSE})
+        for (int id : {Batch::IDC_WHEN_IDLE, Batch::IDC_IDLE_MINUTES, Batch::IDC_ON_TRIGGER,
+                       Batch::IDC_TRIGGER_FILE, Batch::IDC_SORT_NAME, Batch::IDC_SORT_TIME,
+                       Batch::IDC_SORT_NUMERICALLY, Batch::IDC_SORT_REVERSE})
             enabled.push_back(Control<QWidget>(id)->isEnabled());
         return enabled;
     }
@@ -312,7 +313,8 @@ TEST_F(HotSetPagesTest, ScreenshotsOfEveryPage)
     Control<QTabWidget>(CPageHotSetDlg::IDC_TABS)->setCurrentIndex(1);
     SaveScreenshot(*Control<QWidget>(After::IDD), shots_.path(), "hot-page-post-processing");
     // The two pages without a tab, drawn at the size of the shown ones.
-    const std::pair<int, const char*> hidden[] = {{Batch::IDD, "hot-page-batch"}, {Before::IDD, "hot-page-pre-processing"}};
+    const std::pair<int, const char*> hidden[] = {{Batch::IDD, "hot-page-batch"},
+                                                  {Before::IDD, "hot-page-pre-processing"}};
     for (const auto& [id, name] : hidden) {
         QWidget* page = Control<QWidget>(id);
         page->resize(general->size().expandedTo(page->sizeHint()));
