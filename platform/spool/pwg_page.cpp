@@ -1,0 +1,153 @@
+#include "platform/spool/pwg_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <cups/pwg.h>
+
+#include "platform/gdi/parallel.h"
+#include "platform/spool/escape_record.h"
+#include "platform/spool/raster_stream.h"
+
+namespace spool {
+namespace {
+
+// Rows a band writer compresses: small enough that a wave of bands for
+// every core stays a few megabytes, large enough that each writer's own
+// header costs nothing.
+constexpr int kBandRows = 64;
+
+constexpr size_t IntegerOffset(int index) { return offsetof(cups_page_header2_t, cupsInteger) + 4 * size_t(index); }
+constexpr size_t kVendorDataOffset = offsetof(cups_page_header2_t, cupsReal);
+static_assert(offsetof(cups_page_header2_t, cupsMarkerType) - kVendorDataOffset == kVendorDataSize,
+              "the vendor data runs over the real and string values");
+
+void StoreBigEndian(std::span<BYTE> header, size_t offset, DWORD value)
+{
+    for (int i = 0; i < 4; ++i)
+        header[offset + size_t(i)] = static_cast<BYTE>(value >> (24 - 8 * i));
+}
+
+unsigned Points(LONG tenths) { return static_cast<unsigned>(std::lround(tenths * 72.0 / 254.0)); }
+
+// The PWG name of the paper: a standard size when it is exactly one, else
+// a name that describes the size.
+void SetSizeName(cups_page_header2_t& header, int width, int length)
+{
+    const pwg_media_t* media = pwgMediaForSize(width, length);
+    if (media && media->pwg && media->width == width && media->length == length)
+        std::snprintf(header.cupsPageSizeName, sizeof header.cupsPageSizeName, "%s", media->pwg);
+    else if (!pwgFormatSizeName(header.cupsPageSizeName, sizeof header.cupsPageSizeName, "custom", nullptr, width,
+                                length, nullptr))
+        header.cupsPageSizeName[0] = '\0';
+}
+
+// Rows [first, end) as a writer of their own compresses them: its sync
+// word and header are cut off, leaving the line data.
+bool EncodeBand(const cups_page_header2_t& page, int first, int end, const RowFiller& fill, std::vector<BYTE>& out)
+{
+    cups_page_header2_t header = page;
+    header.cupsHeight = static_cast<unsigned>(end - first);
+    std::vector<BYTE> row(page.cupsBytesPerLine);
+    out.clear();
+    RasterStream stream = OpenPwgWriter(out);
+    if (!stream || !cupsRasterWriteHeader2(stream.get(), &header))
+        return false;
+    for (int y = first; y < end; ++y) {
+        fill(y, row.data());
+        if (cupsRasterWritePixels(stream.get(), row.data(), page.cupsBytesPerLine) != page.cupsBytesPerLine)
+            return false;
+    }
+    stream.reset();
+    if (out.size() < kSyncWordSize + kPageHeaderSize)
+        return false;
+    out.erase(out.begin(), out.begin() + kSyncWordSize + kPageHeaderSize);
+    return true;
+}
+
+} // namespace
+
+cups_page_header2_t MakePageHeader(const Sheet& sheet)
+{
+    cups_page_header2_t header{};
+    // Paper sizes in hundredths of a millimetre, as PWG media give them.
+    pwg_media_t media{};
+    media.width = static_cast<int>(sheet.paperWidth * 10);
+    media.length = static_cast<int>(sheet.paperLength * 10);
+    media.pwg = "";
+    cupsRasterInitPWGHeader(&header, &media, "srgb_8", sheet.page.dpiX, sheet.page.dpiY, "one-sided", nullptr);
+    SetSizeName(header, media.width, media.length);
+    // The raster is the sheet as fed; the same rounding as the drawn page.
+    header.cupsWidth = static_cast<unsigned>(TenthsToPixels(sheet.paperWidth, sheet.page.dpiX));
+    header.cupsHeight = static_cast<unsigned>(TenthsToPixels(sheet.paperLength, sheet.page.dpiY));
+    header.cupsBytesPerLine = header.cupsWidth * 3;
+    header.PageSize[0] = Points(sheet.paperWidth);
+    header.PageSize[1] = Points(sheet.paperLength);
+    // The printable area: left, bottom, right, top in points from the lower
+    // left corner.
+    const auto points = [&](int pixels, int dpi) { return static_cast<unsigned>(std::lround(pixels * 72.0 / dpi)); };
+    const int width = static_cast<int>(header.cupsWidth);
+    const int height = static_cast<int>(header.cupsHeight);
+    header.ImagingBoundingBox[0] = points(sheet.marginLeft, sheet.page.dpiX);
+    header.ImagingBoundingBox[1] = points(sheet.marginBottom, sheet.page.dpiY);
+    header.ImagingBoundingBox[2] = points(width - sheet.marginRight, sheet.page.dpiX);
+    header.ImagingBoundingBox[3] = points(height - sheet.marginTop, sheet.page.dpiY);
+    header.NumCopies = static_cast<unsigned>(sheet.copies);
+    // How the page was drawn; the raster itself is always as fed.
+    header.Orientation = sheet.turn == 90 ? CUPS_ORIENT_90 : sheet.turn == 270 ? CUPS_ORIENT_270 : CUPS_ORIENT_0;
+    return header;
+}
+
+void SetPageCount(std::span<BYTE> header, DWORD pages)
+{
+    StoreBigEndian(header, kPageCountOffset, pages);
+}
+
+void SetImageBox(std::span<BYTE> header, const Sheet& sheet)
+{
+    const DWORD width = static_cast<DWORD>(TenthsToPixels(sheet.paperWidth, sheet.page.dpiX));
+    const DWORD length = static_cast<DWORD>(TenthsToPixels(sheet.paperLength, sheet.page.dpiY));
+    StoreBigEndian(header, IntegerOffset(CUPS_RASTER_PWG_ImageBoxLeft), static_cast<DWORD>(sheet.marginLeft));
+    StoreBigEndian(header, IntegerOffset(CUPS_RASTER_PWG_ImageBoxTop), static_cast<DWORD>(sheet.marginTop));
+    StoreBigEndian(header, IntegerOffset(CUPS_RASTER_PWG_ImageBoxRight), width - DWORD(sheet.marginRight));
+    StoreBigEndian(header, IntegerOffset(CUPS_RASTER_PWG_ImageBoxBottom), length - DWORD(sheet.marginBottom));
+}
+
+void SetVendorData(std::span<BYTE> header, std::span<const BYTE> data)
+{
+    const size_t length = std::min(data.size(), kVendorDataSize);
+    StoreBigEndian(header, IntegerOffset(CUPS_RASTER_PWG_VendorIdentifier), length ? kVendorIdentifier : 0);
+    StoreBigEndian(header, IntegerOffset(CUPS_RASTER_PWG_VendorLength), static_cast<DWORD>(length));
+    std::memset(&header[kVendorDataOffset], 0, kVendorDataSize);
+    if (length)
+        std::memcpy(&header[kVendorDataOffset], data.data(), length);
+}
+
+bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const ByteWriter& write)
+{
+    const int height = static_cast<int>(header.cupsHeight);
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    const int wave = std::max(1, gdi::ParallelThreads() * 2);
+    std::vector<std::vector<BYTE>> encoded(static_cast<size_t>(std::min(wave, bands)));
+    std::vector<char> done(encoded.size());
+    for (int firstBand = 0; firstBand < bands; firstBand += wave) {
+        const int count = std::min(wave, bands - firstBand);
+        gdi::ParallelRows(count, static_cast<long long>(kBandRows) * header.cupsWidth, [&](int from, int to) {
+            for (int band = from; band < to; ++band) {
+                const int first = (firstBand + band) * kBandRows;
+                const int end = std::min(height, first + kBandRows);
+                done[size_t(band)] = EncodeBand(header, first, end, fill, encoded[size_t(band)]);
+            }
+        });
+        for (int band = 0; band < count; ++band)
+            if (!done[size_t(band)] || !write(encoded[size_t(band)]))
+                return false;
+    }
+    return true;
+}
+
+} // namespace spool
