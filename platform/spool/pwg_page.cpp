@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include <cups/pwg.h>
@@ -132,22 +134,41 @@ bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const 
     const int height = static_cast<int>(header.cupsHeight);
     const int bands = (height + kBandRows - 1) / kBandRows;
     const int wave = std::max(1, gdi::ParallelThreads() * 2);
-    std::vector<std::vector<BYTE>> encoded(static_cast<size_t>(std::min(wave, bands)));
-    std::vector<char> done(encoded.size());
-    for (int firstBand = 0; firstBand < bands; firstBand += wave) {
+    // Two sets of bands: one is written while the next is encoded.
+    std::vector<std::vector<BYTE>> encoded[2];
+    std::vector<char> done[2];
+    std::future<bool> writing;
+    int set = 0;
+    for (int firstBand = 0; firstBand < bands; firstBand += wave, set ^= 1) {
         const int count = std::min(wave, bands - firstBand);
+        encoded[set].resize(size_t(count));
+        done[set].assign(size_t(count), 0);
         gdi::ParallelRows(count, static_cast<long long>(kBandRows) * header.cupsWidth, [&](int from, int to) {
             for (int band = from; band < to; ++band) {
                 const int first = (firstBand + band) * kBandRows;
                 const int end = std::min(height, first + kBandRows);
-                done[size_t(band)] = EncodeBand(header, first, end, fill, encoded[size_t(band)]);
+                done[set][size_t(band)] = EncodeBand(header, first, end, fill, encoded[set][size_t(band)]);
             }
         });
-        for (int band = 0; band < count; ++band)
-            if (!done[size_t(band)] || !write(encoded[size_t(band)]))
+        if (writing.valid() && !writing.get())
+            return false;
+        if (std::find(done[set].begin(), done[set].end(), 0) != done[set].end())
+            return false;
+        const auto writeSet = [&write, &bands = encoded[set]] {
+            for (const std::vector<BYTE>& band : bands)
+                if (!write(band))
+                    return false;
+            return true;
+        };
+        try {
+            writing = std::async(std::launch::async, writeSet);
+        } catch (const std::system_error&) {
+            // No thread to spare: written here, before the next bands.
+            if (!writeSet())
                 return false;
+        }
     }
-    return true;
+    return !writing.valid() || writing.get();
 }
 
 } // namespace spool

@@ -36,9 +36,10 @@ using ByteWriter = std::function<bool(std::span<const BYTE> bytes)>;
 
 // The page's rows as the PWG writer compresses them, following its header.
 // Bands of rows are filled and compressed on all cores, each by a writer
-// of its own, and handed to write in order; a band's repeated lines never
-// reach into the next band, which the format allows. False when memory
-// runs out or write fails.
+// of its own, and handed to write in order, on another thread while the
+// next bands are compressed; a band's repeated lines never reach into the
+// next band, which the format allows. False when memory runs out or write
+// fails.
 bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const ByteWriter& write);
 
 } // namespace spool

@@ -141,8 +141,9 @@ bool SpoolDocument::AddPage(const Sheet& sheet, const gdi::PixelView& drawn, con
             writeFailed = !Write(bytes);
             return !writeFailed;
         });
+    // Bands are written on another thread, whose last error is not ours.
     if (!encoded)
-        return writeFailed ? false : Fail(ERROR_NOT_ENOUGH_MEMORY);
+        return Fail(writeFailed ? failure_ : ERROR_NOT_ENOUGH_MEMORY);
     return true;
 }
 
