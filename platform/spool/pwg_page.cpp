@@ -129,7 +129,7 @@ void SetVendorData(std::span<BYTE> header, std::span<const BYTE> data)
         std::memcpy(&header[kVendorDataOffset], data.data(), length);
 }
 
-bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const ByteWriter& write)
+bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const ByteWriter& write, const GoOn& goOn)
 {
     const int height = static_cast<int>(header.cupsHeight);
     const int bands = (height + kBandRows - 1) / kBandRows;
@@ -140,6 +140,8 @@ bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const 
     std::future<bool> writing;
     int set = 0;
     for (int firstBand = 0; firstBand < bands; firstBand += wave, set ^= 1) {
+        if (goOn && !goOn())
+            return false;
         const int count = std::min(wave, bands - firstBand);
         encoded[set].resize(size_t(count));
         done[set].assign(size_t(count), 0);

@@ -33,13 +33,17 @@ void SetVendorData(std::span<BYTE> header, std::span<const BYTE> data);
 using RowFiller = std::function<void(int y, BYTE* row)>;
 // Receives encoded bytes in stream order; false stops the encoding.
 using ByteWriter = std::function<bool(std::span<const BYTE> bytes)>;
+// Asked on the calling thread before each set of bands; false stops the
+// encoding.
+using GoOn = std::function<bool()>;
 
 // The page's rows as the PWG writer compresses them, following its header.
 // Bands of rows are filled and compressed on all cores, each by a writer
 // of its own, and handed to write in order, on another thread while the
 // next bands are compressed; a band's repeated lines never reach into the
-// next band, which the format allows. False when memory runs out or write
-// fails.
-bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const ByteWriter& write);
+// next band, which the format allows. False when memory runs out, write
+// fails or goOn (when given) says to stop.
+bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const ByteWriter& write,
+                const GoOn& goOn = {});
 
 } // namespace spool

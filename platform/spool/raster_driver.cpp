@@ -88,7 +88,11 @@ int RasterPrinterDriver::EndPage(HDC dc)
     if (!gdi::GetPixelView(dc, drawn))
         return SP_ERROR;
     const EscapeRecord* record = makerEscape_ ? &makerEscape_->Record() : nullptr;
-    return document_->AddPage(sheet_, drawn, record) ? 1 : SP_ERROR;
+    // The application's abort procedure runs now and then while the page
+    // is written, and may cancel it.
+    const ABORTPROC abortProc = GetAbortProc(dc);
+    const auto goOn = [dc, abortProc] { return !abortProc || abortProc(dc, 0); };
+    return document_->AddPage(sheet_, drawn, record, goOn) ? 1 : SP_ERROR;
 }
 
 int RasterPrinterDriver::EndDoc(HDC dc)

@@ -28,7 +28,8 @@ public:
     // and data type "RAW" or none. The answer is a job number > 0.
     int StartDoc(HDC dc, const DOCINFOW& info) override;
     int StartPage(HDC dc) override;
-    // Writes the page drawn since StartPage.
+    // Writes the page drawn since StartPage, asking the DC's abort
+    // procedure (SetAbortProc) now and then whether to go on.
     int EndPage(HDC dc) override;
     // Ends a page still open, then the document.
     int EndDoc(HDC dc) override;

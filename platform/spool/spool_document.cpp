@@ -115,7 +115,8 @@ bool SpoolDocument::WriteAt(ULONGLONG offset, std::span<const BYTE> bytes)
     return true;
 }
 
-bool SpoolDocument::AddPage(const Sheet& sheet, const gdi::PixelView& drawn, const EscapeRecord* record)
+bool SpoolDocument::AddPage(const Sheet& sheet, const gdi::PixelView& drawn, const EscapeRecord* record,
+                            const std::function<bool()>& goOn)
 {
     if (failure_ != 0 || finished_ || abandoned_)
         return Fail(failure_ != 0 ? failure_ : ERROR_INVALID_PRINTER_STATE);
@@ -135,15 +136,20 @@ bool SpoolDocument::AddPage(const Sheet& sheet, const gdi::PixelView& drawn, con
     if (rows.Width() != static_cast<int>(header.cupsWidth) || rows.Height() != static_cast<int>(header.cupsHeight))
         return Fail(ERROR_INVALID_PARAMETER);
     bool writeFailed = false;
+    bool cancelled = false;
     const bool encoded = EncodeRows(
         header, [&rows](int y, BYTE* row) { rows.Fill(y, row); },
         [&](std::span<const BYTE> bytes) {
             writeFailed = !Write(bytes);
             return !writeFailed;
+        },
+        [&] {
+            cancelled = goOn && !goOn();
+            return !cancelled;
         });
     // Bands are written on another thread, whose last error is not ours.
     if (!encoded)
-        return Fail(writeFailed ? failure_ : ERROR_NOT_ENOUGH_MEMORY);
+        return Fail(writeFailed ? failure_ : cancelled ? ERROR_CANCELLED : ERROR_NOT_ENOUGH_MEMORY);
     return true;
 }
 

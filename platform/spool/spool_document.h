@@ -8,6 +8,7 @@
 // name. A document abandoned or failed leaves neither file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +32,13 @@ public:
     SpoolDocument& operator=(const SpoolDocument&) = delete;
 
     // Appends a page: the printable area drawn (as the sheet's page) and,
-    // for the maker's driver, what it received for the page. False, with
-    // the last error set, when the page cannot be written; the document can
-    // then only be abandoned, and Finish fails with the same error.
-    bool AddPage(const Sheet& sheet, const gdi::PixelView& drawn, const EscapeRecord* record);
+    // for the maker's driver, what it received for the page. goOn (when
+    // given) is asked now and then while the page is written; false
+    // cancels it (ERROR_CANCELLED). False, with the last error set, when
+    // the page is not written; the document can then only be abandoned,
+    // and Finish fails with the same error.
+    bool AddPage(const Sheet& sheet, const gdi::PixelView& drawn, const EscapeRecord* record,
+                 const std::function<bool()>& goOn = {});
 
     // Writes every page's count into its header, writes the file through
     // and puts it under the output name. False, with the last error set,

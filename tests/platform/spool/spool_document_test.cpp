@@ -337,3 +337,40 @@ TEST_F(SpoolDocuments, ALandscapePageGoesThroughThePrinterAsTheSheetIsFed)
         EXPECT_EQ(printedOutside, 0) << c.name;
     }
 }
+
+namespace {
+int g_abortCalls = 0;
+BOOL GoOn(HDC, int)
+{
+    ++g_abortCalls;
+    return TRUE;
+}
+BOOL Stop(HDC, int)
+{
+    ++g_abortCalls;
+    return FALSE;
+}
+} // namespace
+
+TEST_F(SpoolDocuments, TheAbortProcedureIsAskedWhileAPageIsWrittenAndMayCancelIt)
+{
+    const gdi::DcHandle dc = PrinterDC(u"Pages");
+    ASSERT_GT(SetAbortProc(dc.get(), &GoOn), 0);
+    g_abortCalls = 0;
+    ASSERT_GT(Start(dc.get(), Output("asked.pwg")), 0);
+    PrintPatternPage(dc.get());
+    ASSERT_GT(EndDoc(dc.get()), 0);
+    EXPECT_GT(g_abortCalls, 0);
+
+    ASSERT_GT(SetAbortProc(dc.get(), &Stop), 0);
+    g_abortCalls = 0;
+    ASSERT_GT(Start(dc.get(), Output("stopped.pwg")), 0);
+    ASSERT_GT(StartPage(dc.get()), 0);
+    EXPECT_LE(EndPage(dc.get()), 0);
+    EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
+    EXPECT_EQ(g_abortCalls, 1);
+    EXPECT_LE(EndDoc(dc.get()), 0);
+    EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
+    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"asked.pwg"});
+    SetAbortProc(dc.get(), nullptr);
+}
