@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/bench_support.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/handles.h"
 #include "platform/gdi/parallel.h"
@@ -41,10 +42,7 @@ constexpr double kMegapixels = kWidth * static_cast<double>(kHeight) / 1e6;
 std::filesystem::path WorkFolder()
 {
     static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rastelo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        const std::filesystem::path f(pattern);
+        const std::filesystem::path f = bench_support::MakeWorkFolder();
         ::setenv("RASTELO_MACHINE_HIVE", (f / "machine").c_str(), 1);
         if (spool::EnsurePrinters() != ERROR_SUCCESS)
             std::abort();
@@ -53,23 +51,9 @@ std::filesystem::path WorkFolder()
     return folder;
 }
 
-// Smooth gradients with fine noise, blue, green, red.
 const std::vector<BYTE>& Photo()
 {
-    static const std::vector<BYTE> bgr = [] {
-        std::vector<BYTE> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-        std::uint32_t state = 2024;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                state = state * 1664525u + 1013904223u;
-                const int noise = static_cast<int>(state >> 28) - 8;
-                BYTE* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 3];
-                p[0] = static_cast<BYTE>(std::clamp(x * 255 / kWidth + noise, 0, 255));
-                p[1] = static_cast<BYTE>(std::clamp(y * 255 / kHeight + noise, 0, 255));
-                p[2] = static_cast<BYTE>(std::clamp((x + y) * 255 / (kWidth + kHeight) + noise, 0, 255));
-            }
-        return pixels;
-    }();
+    static const std::vector<BYTE> bgr = bench_support::PhotoPixels(kWidth, kHeight);
     return bgr;
 }
 
@@ -154,4 +138,12 @@ BENCHMARK(SpoolerPage)
     ->UseRealTime();
 BENCHMARK(BareLibcups)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(WorkFolder(), ignored);
+    return 0;
+}

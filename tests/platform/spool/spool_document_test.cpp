@@ -1,10 +1,7 @@
 // Documents printed to files: each a PWG Raster stream that the libcups
 // reader reads back with the sheet, resolution, page count and pixels, and
 // nothing of a document that did not end, nor over a file already there.
-#include <csignal>
-
-#include <sys/resource.h>
-
+#include "support/file_size_limit.h"
 #include "support/pwg_raster.h"
 #include "support/temp_dir.h"
 #include "spool_fixture.h"
@@ -257,20 +254,18 @@ TEST_F(SpoolDocuments, ADiskThatFillsUpFailsThePageAndLeavesNothing)
 {
     const gdi::DcHandle dc = PrinterDC(u"Pages");
     ASSERT_GT(Start(dc.get(), Output("full.pwg")), 0);
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     ASSERT_GT(StartPage(dc.get()), 0);
     const gdi::PixelView view = Pixels(dc.get());
     for (int y = 0; y < view.height; ++y)
-        for (int x = 0; x < view.width; ++x)
-            Put(view, x, y, Pattern(x + 50, y)[0], Pattern(x + 50, y)[1], Pattern(x + 50, y)[2]);
-    const int ended = EndPage(dc.get());
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+        for (int x = 0; x < view.width; ++x) {
+            const auto c = Pattern(x + 50, y);
+            Put(view, x, y, c[0], c[1], c[2]);
+        }
+    int ended = 0;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        ended = EndPage(dc.get());
+    }
 
     EXPECT_LE(ended, 0);
     EXPECT_LE(EndDoc(dc.get()), 0);

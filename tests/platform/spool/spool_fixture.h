@@ -23,27 +23,12 @@
 #include "support/spool_printers.h"
 
 using test_support::DriverDevMode;
+using test_support::SmallPrinter;
 using test_support::ThisComputer;
 
 class SpoolTest : public ::testing::Test {
 protected:
     RegistrySandbox sandbox_;
-
-    // A small printer of the caller's own, to change as a test needs.
-    static spool::PrinterDescription SmallPrinter(const std::u16string& name)
-    {
-        spool::PrinterDescription p;
-        p.name = name;
-        p.driver = u"Test Driver";
-        p.port = u"FILE:";
-        p.resolution = 100;
-        p.fields = DM_ORIENTATION | DM_PAPERSIZE;
-        p.papers = {{1, u"Card", 1000, 1500}};
-        p.defaultPaper = 1;
-        p.minWidth = p.minLength = 500;
-        p.maxWidth = p.maxLength = 2000;
-        return p;
-    }
 
     // The printer's driver DEVMODE with the changes change makes.
     static std::vector<BYTE> ChangedDevMode(const std::u16string& printer,

@@ -116,15 +116,8 @@ using PrinterEscape = OutputTest;
 
 TEST_F(PrinterEscape, TheMakersDriverGetsTheJobTextAndCutsOfThePageItPrints)
 {
-    spool::PrinterDescription printer;
-    printer.name = u"Small Roll";
+    spool::PrinterDescription printer = test_support::SmallPrinter(u"Small Roll");
     printer.driver = u"Small Roll (Z)";
-    printer.resolution = 50;
-    printer.fields = DM_ORIENTATION | DM_PAPERSIZE;
-    printer.papers = {{256, u"4 x 6 in", 1016, 1524}};
-    printer.defaultPaper = 256;
-    printer.minWidth = printer.minLength = 500;
-    printer.maxWidth = printer.maxLength = 2000;
     printer.cutsAcross = 3;
     printer.privateEscape = true;
     ASSERT_EQ(spool::AddPrinter(printer), ERROR_SUCCESS);
