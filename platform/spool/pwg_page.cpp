@@ -56,6 +56,10 @@ bool EncodeBand(const cups_page_header2_t& page, int first, int end, const RowFi
     header.cupsHeight = static_cast<unsigned>(end - first);
     std::vector<BYTE> row(page.cupsBytesPerLine);
     out.clear();
+    // At worst a line is its repeat count, its pixels and a count for every
+    // 128 of them.
+    const size_t worstLine = size_t(page.cupsBytesPerLine) + page.cupsWidth / 128 + 2;
+    out.reserve(kSyncWordSize + kPageHeaderSize + worstLine * size_t(end - first));
     RasterStream stream = OpenPwgWriter(out);
     if (!stream || !cupsRasterWriteHeader2(stream.get(), &header))
         return false;
