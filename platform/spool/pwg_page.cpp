@@ -48,31 +48,36 @@ void SetSizeName(cups_page_header2_t& header, int width, int length)
         header.cupsPageSizeName[0] = '\0';
 }
 
-// Rows [first, end) as a writer of their own compresses them: its sync
-// word and header are cut off, leaving the line data.
-bool EncodeBand(const cups_page_header2_t& page, int first, int end, const RowFiller& fill, std::vector<BYTE>& out)
+// Where a band's line data starts in what its writer wrote.
+constexpr size_t kBandDataOffset = kSyncWordSize + kPageHeaderSize;
+
+// Rows [first, end) as a writer of their own compresses them, after its
+// sync word and header.
+bool EncodeBand(const cups_page_header2_t& page, int first, int end, const RowFiller& fill,
+                std::vector<BYTE>& out) noexcept
 {
-    cups_page_header2_t header = page;
-    header.cupsHeight = static_cast<unsigned>(end - first);
-    std::vector<BYTE> row(page.cupsBytesPerLine);
-    out.clear();
-    // At worst a line is its repeat count, its pixels and a count for every
-    // 128 of them.
-    const size_t worstLine = size_t(page.cupsBytesPerLine) + page.cupsWidth / 128 + 2;
-    out.reserve(kSyncWordSize + kPageHeaderSize + worstLine * size_t(end - first));
-    RasterStream stream = OpenPwgWriter(out);
-    if (!stream || !cupsRasterWriteHeader2(stream.get(), &header))
-        return false;
-    for (int y = first; y < end; ++y) {
-        fill(y, row.data());
-        if (cupsRasterWritePixels(stream.get(), row.data(), page.cupsBytesPerLine) != page.cupsBytesPerLine)
+    try {
+        cups_page_header2_t header = page;
+        header.cupsHeight = static_cast<unsigned>(end - first);
+        std::vector<BYTE> row(page.cupsBytesPerLine);
+        out.clear();
+        // At worst a line is its repeat count, its pixels and a count for
+        // every 128 of them.
+        const size_t worstLine = size_t(page.cupsBytesPerLine) + page.cupsWidth / 128 + 2;
+        out.reserve(kBandDataOffset + worstLine * size_t(end - first));
+        RasterStream stream = OpenPwgWriter(out);
+        if (!stream || !cupsRasterWriteHeader2(stream.get(), &header))
             return false;
-    }
-    stream.reset();
-    if (out.size() < kSyncWordSize + kPageHeaderSize)
+        for (int y = first; y < end; ++y) {
+            fill(y, row.data());
+            if (cupsRasterWritePixels(stream.get(), row.data(), page.cupsBytesPerLine) != page.cupsBytesPerLine)
+                return false;
+        }
+        stream.reset();
+        return out.size() >= kBandDataOffset;
+    } catch (const std::bad_alloc&) {
         return false;
-    out.erase(out.begin(), out.begin() + kSyncWordSize + kPageHeaderSize);
-    return true;
+    }
 }
 
 } // namespace
@@ -142,39 +147,43 @@ bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const 
     std::vector<std::vector<BYTE>> encoded[2];
     std::vector<char> done[2];
     std::future<bool> writing;
-    int set = 0;
-    for (int firstBand = 0; firstBand < bands; firstBand += wave, set ^= 1) {
-        if (goOn && !goOn())
-            return false;
-        const int count = std::min(wave, bands - firstBand);
-        encoded[set].resize(size_t(count));
-        done[set].assign(size_t(count), 0);
-        gdi::ParallelRows(count, static_cast<long long>(kBandRows) * header.cupsWidth, [&](int from, int to) {
-            for (int band = from; band < to; ++band) {
-                const int first = (firstBand + band) * kBandRows;
-                const int end = std::min(height, first + kBandRows);
-                done[set][size_t(band)] = EncodeBand(header, first, end, fill, encoded[set][size_t(band)]);
-            }
-        });
-        if (writing.valid() && !writing.get())
-            return false;
-        if (std::find(done[set].begin(), done[set].end(), 0) != done[set].end())
-            return false;
-        const auto writeSet = [&write, &bands = encoded[set]] {
-            for (const std::vector<BYTE>& band : bands)
-                if (!write(band))
-                    return false;
-            return true;
-        };
-        try {
-            writing = std::async(std::launch::async, writeSet);
-        } catch (const std::system_error&) {
-            // No thread to spare: written here, before the next bands.
-            if (!writeSet())
+    const auto writeSet = [&write](const std::vector<std::vector<BYTE>>& set) {
+        for (const std::vector<BYTE>& band : set)
+            if (!write(std::span(band).subspan(kBandDataOffset)))
                 return false;
+        return true;
+    };
+    try {
+        int set = 0;
+        for (int firstBand = 0; firstBand < bands; firstBand += wave, set ^= 1) {
+            if (goOn && !goOn())
+                return false;
+            const int count = std::min(wave, bands - firstBand);
+            encoded[set].resize(size_t(count));
+            done[set].assign(size_t(count), 0);
+            gdi::ParallelRows(count, static_cast<long long>(kBandRows) * header.cupsWidth, [&](int from, int to) {
+                for (int band = from; band < to; ++band) {
+                    const int first = (firstBand + band) * kBandRows;
+                    const int end = std::min(height, first + kBandRows);
+                    done[set][size_t(band)] = EncodeBand(header, first, end, fill, encoded[set][size_t(band)]);
+                }
+            });
+            if (writing.valid() && !writing.get())
+                return false;
+            if (std::find(done[set].begin(), done[set].end(), 0) != done[set].end())
+                return false;
+            try {
+                writing = std::async(std::launch::async, writeSet, std::cref(encoded[set]));
+            } catch (const std::system_error&) {
+                // No thread to spare: written here, before the next bands.
+                if (!writeSet(encoded[set]))
+                    return false;
+            }
         }
+        return !writing.valid() || writing.get();
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    return !writing.valid() || writing.get();
 }
 
 } // namespace spool
