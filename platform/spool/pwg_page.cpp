@@ -142,8 +142,10 @@ bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const 
 {
     const int height = static_cast<int>(header.cupsHeight);
     const int bands = (height + kBandRows - 1) / kBandRows;
-    const int wave = std::max(1, gdi::ParallelThreads() * 2);
-    // Two sets of bands: one is written while the next is encoded.
+    const int threads = gdi::ParallelThreads();
+    const int wave = std::max(1, threads * 2);
+    // Two sets of bands: one is written while the next is encoded (on one
+    // core, a writer thread would only take turns with the encoding).
     std::vector<std::vector<BYTE>> encoded[2];
     std::vector<char> done[2];
     std::future<bool> writing;
@@ -173,12 +175,13 @@ bool EncodeRows(const cups_page_header2_t& header, const RowFiller& fill, const 
             if (std::find(done[set].begin(), done[set].end(), 0) != done[set].end())
                 return false;
             try {
-                writing = std::async(std::launch::async, writeSet, std::cref(encoded[set]));
+                if (threads > 1)
+                    writing = std::async(std::launch::async, writeSet, std::cref(encoded[set]));
             } catch (const std::system_error&) {
                 // No thread to spare: written here, before the next bands.
-                if (!writeSet(encoded[set]))
-                    return false;
             }
+            if (!writing.valid() && !writeSet(encoded[set]))
+                return false;
         }
         return !writing.valid() || writing.get();
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 // Documents printed to files: each a PWG Raster stream that the libcups
 // reader reads back with the sheet, resolution, page count and pixels, and
 // nothing of a document that did not end, nor over a file already there.
+#include "platform/gdi/parallel.h"
 #include "support/file_size_limit.h"
 #include "support/pwg_raster.h"
 #include "support/temp_dir.h"
@@ -114,6 +115,22 @@ TEST_F(SpoolDocuments, APageReadsBackAsTheSheetWithWhereTheDriverPrinted)
                 ADD_FAILURE() << "pixel " << x << ", " << y;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SpoolDocuments, AStreamIsTheSameWrittenOnOneCoreOrOnMany)
+{
+    std::vector<std::vector<BYTE>> streams;
+    for (int threads : {1, 3}) {
+        gdi::SetParallelThreads(threads);
+        const gdi::DcHandle dc = PrinterDC(u"Pages");
+        const std::string name = "threads " + std::to_string(threads) + ".pwg";
+        ASSERT_GT(Start(dc.get(), Output(name)), 0);
+        PrintPatternPage(dc.get());
+        ASSERT_GT(EndDoc(dc.get()), 0);
+        streams.push_back(ReadPwgRaster(dir_ / name).bytes);
+    }
+    gdi::SetParallelThreads(0);
+    EXPECT_EQ(streams[0], streams[1]);
 }
 
 TEST_F(SpoolDocuments, EveryPageCarriesThePageCountAndItsOwnSheet)
