@@ -16,6 +16,8 @@
 #include "platform/com/apartment.h"
 #include "support/temp_dir.h"
 #include "support/test_surface.h"
+#include "Almek/General.h"
+#include "platform/com/safearray.h"
 #include "tazu/foundation/Icm.h"
 #include "tazu/foundation/Options.h"
 #include "tazu/output/OutputSettings.h"
@@ -169,3 +171,21 @@ private:
 
 // Colours as the pictures hold them and as pixels are read (blue first).
 inline Bgr Rgb(BYTE r, BYTE g, BYTE b) { return Colour(r, g, b); }
+
+// The table the runtime applies: each colour through its own curve, then
+// through the master curve.
+inline Bgr Corrected(const General& corrections, Bgr pixel)
+{
+    VARIANT values;
+    VariantInit(&values);
+    corrections.GetLUTValues(values);
+    BYTE* table = nullptr;
+    EXPECT_EQ(SafeArrayAccessData(values.parray, reinterpret_cast<void**>(&table)), S_OK);
+    // 256 levels, then the next channel: master, red, green, blue.
+    const auto curve = [&](int channel, int level) { return table[channel * 256 + level]; };
+    const Bgr result{curve(0, curve(3, pixel[0])), curve(0, curve(2, pixel[1])), curve(0, curve(1, pixel[2]))};
+    SafeArrayUnaccessData(values.parray);
+    VariantClear(&values);
+    return result;
+}
+

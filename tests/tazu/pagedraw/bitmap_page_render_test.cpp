@@ -8,7 +8,6 @@
 #include "Almek/ObjectID.h"
 #include "Almek/colour/colour_fixture.h"
 #include "PageDrawFixture.h"
-#include "platform/com/safearray.h"
 #include "tazu/page/PageBitmap.h"
 #include "tazu/rip/ImageFileBitmap.h"
 
@@ -109,23 +108,6 @@ TEST_F(BitmapPage, CropAndScaleMoveAndEnlargeTheBitmapInsideItsPrint)
             EXPECT_EQ(ToString(paper.AtPixel(x, 150)), ToString(colour)) << "at x " << x;
         EXPECT_EQ(ToString(paper.AtPixel(300, 299)), ToString(c.x == 0 ? kGreen : kRed)) << "clipped to the print";
     }
-}
-
-// The table the runtime applies: each colour through its own curve, then
-// through the master curve.
-Bgr Corrected(const General& corrections, Bgr pixel)
-{
-    VARIANT values;
-    VariantInit(&values);
-    corrections.GetLUTValues(values);
-    BYTE* table = nullptr;
-    EXPECT_EQ(SafeArrayAccessData(values.parray, reinterpret_cast<void**>(&table)), S_OK);
-    // 256 levels, then the next channel: master, red, green, blue.
-    const auto curve = [&](int channel, int level) { return table[channel * 256 + level]; };
-    const Bgr result{curve(0, curve(3, pixel[0])), curve(0, curve(2, pixel[1])), curve(0, curve(1, pixel[2]))};
-    SafeArrayUnaccessData(values.parray);
-    VariantClear(&values);
-    return result;
 }
 
 TEST_F(BitmapPage, CorrectionsGoIntoThePixels)
