@@ -32,7 +32,7 @@ constexpr int kTargetWidth = 2400;
 constexpr int kTargetHeight = 3000;
 
 struct Fixture {
-    bench::TempFolder folder;
+    TempDir folder;
     std::string jpeg = bench::WriteSyntheticJpeg(folder.path() / "source-12mp.jpg", kSourceWidth, kSourceHeight);
 };
 

@@ -65,7 +65,7 @@ std::vector<unsigned char> SrgbProfileBytes()
 }
 
 struct Fixture {
-    bench::TempFolder folder;
+    TempDir folder;
     std::string jpeg = bench::WriteSyntheticJpeg(folder.path() / "camera.jpg", kSourceWidth, kSourceHeight);
     std::vector<unsigned char> printer = test_profiles::PrinterProfileBytes();
     std::string printerPath = (folder.path() / "printer.icc").string();
@@ -243,7 +243,7 @@ BENCHMARK(BM_ImageMagickResizeTransformSave)->Unit(benchmark::kMillisecond)->Use
 int main(int argc, char** argv)
 {
     // Per-user files (colour directory, settings) go into a folder of the run.
-    bench::TempFolder home;
+    TempDir home;
     ::setenv("XDG_CONFIG_HOME", home.path().string().c_str(), 1);
     ::setenv("XDG_DATA_HOME", home.path().string().c_str(), 1);
     qputenv("QT_QPA_PLATFORM", "offscreen");

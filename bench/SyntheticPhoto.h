@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace bench {
 
 // Smooth shading with texture and edges, so the entropy coder has real work.
@@ -60,28 +62,6 @@ inline std::string WriteSyntheticJpeg(const std::filesystem::path& path, int wid
     std::fclose(out);
     return path.string();
 }
-
-// A temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rastelo-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The output of a command, empty when it cannot be run.
 inline std::string CommandOutput(const std::string& command)
