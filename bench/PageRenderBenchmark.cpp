@@ -4,8 +4,8 @@
 // saved as a JPEG: the whole of what the station does for such a page.
 // Beside it, in the same run, the same pixel work done by vips (thumbnail
 // to the size, transform to the printer profile, save) and by ImageMagick's
-// convert, when they are installed. Counters: page faults per page, and the
-// peak memory of this process and of the comparison commands.
+// convert, when they are installed. Counters: page faults per page and the
+// peak memory of this process.
 #include <benchmark/benchmark.h>
 
 #include <lcms2.h>
@@ -147,10 +147,10 @@ long MinorFaults()
     return usage.ru_minflt;
 }
 
-double PeakMiB(int who)
+double PeakMiB()
 {
     rusage usage{};
-    getrusage(who, &usage);
+    getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
 
@@ -188,7 +188,7 @@ void BM_StationBitmapPage(benchmark::State& state)
                 faults += MinorFaults() - before;
             }
             state.counters["faults/page"] = benchmark::Counter(static_cast<double>(faults) / state.iterations());
-            state.counters["peak MiB"] = PeakMiB(RUSAGE_SELF);
+            state.counters["peak MiB"] = PeakMiB();
         }
         CColorManagement::SetSettings(std::make_shared<const CColorManagement::Settings>());
         SetOutputSettings(OutputSettings());
@@ -196,8 +196,7 @@ void BM_StationBitmapPage(benchmark::State& state)
     CoUninitialize();
 }
 
-// Runs the command once per iteration; the comparison's peak memory is that
-// of the largest child so far.
+// Runs the command once per iteration.
 void RunCommand(benchmark::State& state, bool present, const char* missing, const std::string& command)
 {
     if (!present) {
@@ -210,7 +209,6 @@ void RunCommand(benchmark::State& state, bool present, const char* missing, cons
             break;
         }
     }
-    state.counters["peak MiB"] = PeakMiB(RUSAGE_CHILDREN);
 }
 
 void BM_VipsThumbnailTransformSave(benchmark::State& state)
