@@ -3,6 +3,7 @@
 // elements of that part's drawing.
 #include <climits>
 
+#include "Almek/CurrentException.h"
 #include "Almek/LUT.h"
 #include "oztImage/DisplayList.h"
 #include "oztImage/Lut.h"
@@ -58,6 +59,23 @@ bool HandLutToElements(IImage* image, const oztImage::Geometry& part, const LUTV
     return true;
 }
 
+// The page's image for one drawing; null, with the page's error text set,
+// when it cannot be read (the cause, when there is one, on a second line).
+ComPtr<IImage> ReadPageImage(CImageFileScript& script, std::shared_ptr<CImageFileScript::IMAGE>& holder,
+                             CErrorText& error)
+{
+    CString cause;
+    try {
+        holder = script.GetPageImage();
+        if (ComPtr<IImage> image = holder ? holder->GetImage() : nullptr)
+            return image;
+    } catch (...) {
+        CCurrentException::GetText(cause);
+    }
+    error.SetFromResource(IDS_PAGE_UNREADABLE, cause.IsEmpty() ? nullptr : cause.GetString());
+    return nullptr;
+}
+
 } // namespace
 
 bool CPageScript::Render(RenderDevice& device, const RECT& rect, const oztImage::ParentFrame& frame)
@@ -69,12 +87,10 @@ bool CPageScript::Render(RenderDevice& device, const RECT& rect, const oztImage:
         if (OutputSettings(GetOutputSettings()).jobIndexLine)
             caption = FormatText(GetIndexLine(true).text, Script().GetIndexText());
 
-        const std::shared_ptr<CImageFileScript::IMAGE> pageImage = Script().GetPageImage();
-        const ComPtr<IImage> image = pageImage ? pageImage->GetImage() : nullptr;
-        if (!image) {
-            ErrorText().SetFromResource(IDS_PAGE_UNREADABLE);
+        std::shared_ptr<CImageFileScript::IMAGE> pageImage;
+        const ComPtr<IImage> image = ReadPageImage(Script(), pageImage, ErrorText());
+        if (!image)
             return false;
-        }
         ImageSourceSpace source(GetImageFile()->GetSource());
         const HRESULT hr = DrawImageInArea(device, source, rect, image.Get(), frame, true, placement, caption);
         if (FAILED(hr)) {
@@ -94,12 +110,10 @@ bool CPageScript::RenderPart(RenderDevice& device, const RECT& rect, const oztIm
     ErrorText().Empty();
     try {
         const int placement = GetPlacementCode(*this);
-        const std::shared_ptr<CImageFileScript::IMAGE> pageImage = Script().GetPageImage();
-        const ComPtr<IImage> image = pageImage ? pageImage->GetImage() : nullptr;
-        if (!image) {
-            ErrorText().SetFromResource(IDS_PAGE_UNREADABLE);
+        std::shared_ptr<CImageFileScript::IMAGE> pageImage;
+        const ComPtr<IImage> image = ReadPageImage(Script(), pageImage, ErrorText());
+        if (!image)
             return false;
-        }
 
         // The corrections after the page's own table; a job file carries no
         // table of its own for a page, so the corrections alone remain.
