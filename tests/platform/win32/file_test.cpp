@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -104,6 +105,18 @@ TEST(Files, ExclusiveOpenFailsWhileAnotherWriterHoldsTheFile)
     h = Open(path, GENERIC_READ, 0, OPEN_EXISTING);
     EXPECT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
+}
+
+TEST(Files, ALeaseBrokenByAnotherOpenerDoesNotEndTheProcess)
+{
+    TempDir dir;
+    std::ofstream(dir / "job.kpj") << "job";
+    HANDLE h = Open(dir.wide("job.kpj"), GENERIC_READ, 0, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    // What the holder of a lease is sent when it is broken.
+    ASSERT_EQ(::raise(SIGIO), 0);
+    SUCCEED();
 }
 
 TEST(Files, RenameNeverReplacesWithoutTheFlag)
