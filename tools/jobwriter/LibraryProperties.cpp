@@ -68,6 +68,8 @@ LibraryProperties ParseLibraryProperties(const QJsonObject& element, const tools
         ReadIfGiven(o, "second", f, fill.second);
         ReadIfGiven(o, "extra", f, fill.extra);
     }
+    if (element.contains("names"))
+        properties.names = ParseNameCaption(element["names"], at / "names");
     return properties;
 }
 
@@ -78,6 +80,8 @@ HRESULT ApplyLibraryProperties(IImage* image, const LibraryProperties& propertie
         hr = ApplyGrid(image, *properties.grid);
     if (SUCCEEDED(hr) && properties.fill)
         hr = ApplyFill(image, *properties.fill);
+    if (SUCCEEDED(hr) && properties.names)
+        hr = ApplyNameCaption(*properties.names, image);
     return hr;
 }
 

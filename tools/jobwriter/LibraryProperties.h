@@ -1,6 +1,7 @@
 // The properties of the image library's elements that a description may
 // give, beyond what every element has: a grid's column and row counts, a
-// fill's type, colours, angle, opacity and extra value. Each is set through
+// fill's type, colours, angle, opacity and extra value, the settings and
+// groups of column names and row names. Each is set through
 // the element's kind interface, so a property its kind lacks fails the
 // build with E_NOINTERFACE.
 #pragma once
@@ -12,6 +13,7 @@
 #include "oztImage/Image.h"
 #include "platform/gdi/types.h"
 #include "tools/common/JsonFields.h"
+#include "tools/jobwriter/NameCaptionContent.h"
 
 namespace jobwriter {
 
@@ -33,9 +35,10 @@ struct FillProperties {
 struct LibraryProperties {
     std::optional<GridProperties> grid;
     std::optional<FillProperties> fill;
+    std::optional<NameCaptionContent> names;
 };
 
-// Reads the "grid" and "fill" objects of an element's description.
+// Reads the "grid", "fill" and "names" objects of an element's description.
 LibraryProperties ParseLibraryProperties(const QJsonObject& element, const tools::Place& at);
 
 // Sets the properties given on a new element.

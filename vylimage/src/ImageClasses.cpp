@@ -5,6 +5,8 @@
 #include "vylimage/src/CompositeImage.h"
 #include "vylimage/src/FillImage.h"
 #include "vylimage/src/GridImage.h"
+#include "vylimage/src/ImageColumnNames.h"
+#include "vylimage/src/ImageRowNames.h"
 #include "vylimage/src/SpacerImage.h"
 
 namespace vylimage {
@@ -15,6 +17,8 @@ namespace {
 // kind adds its line here.
 com::ClassFactory::CreateFunction CreateFunctionOf(REFCLSID clsid)
 {
+    if (clsid == CLSID_ColumnNamesImage)
+        return CreateImageObject<COztColumnNamesImage>;
     if (clsid == CLSID_CompositeBlocksAreaImage)
         return CreateImageObject<COztCompositeBlocksAreaImage>;
     if (clsid == CLSID_CompositeFeaturedImage)
@@ -27,6 +31,8 @@ com::ClassFactory::CreateFunction CreateFunctionOf(REFCLSID clsid)
         return CreateImageObject<COztFillImage>;
     if (clsid == CLSID_GridImage)
         return CreateImageObject<COztGridImage>;
+    if (clsid == CLSID_RowNamesImage)
+        return CreateImageObject<COztRowNamesImage>;
     if (clsid == CLSID_SpacerImage)
         return CreateImageObject<COztSpacerImage>;
     return nullptr;
