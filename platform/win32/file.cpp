@@ -63,8 +63,10 @@ bool LeaseRefused(const std::string& path, bool exclusive)
             ::signal(SIGIO, SIG_IGN);
     });
     const int probe = ::open(path.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+    // Another process holds a lease on it at this instant (its own probe,
+    // or a lease kept to watch for writers): it has the file open.
     if (probe < 0)
-        return false;
+        return errno == EWOULDBLOCK;
     const bool refused = ::fcntl(probe, F_SETLEASE, exclusive ? F_WRLCK : F_RDLCK) != 0 && errno == EAGAIN;
     if (!refused)
         ::fcntl(probe, F_SETLEASE, F_UNLCK);
