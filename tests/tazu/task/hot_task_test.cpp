@@ -1,8 +1,12 @@
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
 #include <QTimer>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "HotFixture.h"
 #include "tazu/foundation/Batch.h"
@@ -11,6 +15,11 @@
 #include "tazu/page/PageScript.h"
 
 namespace {
+
+int CurrentNice()
+{
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+}
 
 std::string NameOf(const CString& path)
 {
@@ -338,4 +347,20 @@ TEST_F(HotTest, StopWhileIdleReturnsAtOnce)
     task_->Stop();
     EXPECT_FALSE(task_->IsRunning());
     EXPECT_EQ(Pass().finished, 1) << "a stop before a start does not stop the next pass";
+}
+
+TEST_F(HotTest, APassRunsOnAWorkerBelowTheOwnersPriority)
+{
+    std::atomic<long> worker{0};
+    std::atomic<int> nice{0};
+    QObject::connect(
+        task_.get(), &CHotTask::started, task_.get(),
+        [&] {
+            worker = ::syscall(SYS_gettid);
+            nice = CurrentNice();
+        },
+        Qt::DirectConnection);
+    EXPECT_EQ(Pass().started, 1) << "the queued signal reached this thread too";
+    EXPECT_NE(worker.load(), ::syscall(SYS_gettid));
+    EXPECT_GT(nice.load(), CurrentNice());
 }

@@ -51,7 +51,15 @@ public:
 
     void StartPass()
     {
-        if (!m_stopping && m_task.Start({m_folder}, m_reset))
+        if (m_stopping)
+            return;
+        // finished() can arrive a moment before the pass has let go of the
+        // task; the next pass starts once it has.
+        if (m_task.IsRunning()) {
+            QTimer::singleShot(1, &m_task, [this] { StartPass(); });
+            return;
+        }
+        if (m_task.Start({m_folder}, m_reset))
             m_reset = false;
     }
 
