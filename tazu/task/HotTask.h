@@ -88,7 +88,9 @@ signals:
     void started();
     // A batch was claimed and queued.
     void found();
-    // A pass ended without being stopped.
+    // A pass ended without being stopped. The worker lets go of the task
+    // just after sending it, so when it arrives IsRunning() may still be
+    // true for a moment; a new pass is started by the owner's next cycle.
     void finished();
 
 private:
