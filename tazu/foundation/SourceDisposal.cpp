@@ -108,7 +108,7 @@ CString ResolvePath(const CString& path)
         resolved += parts[i];
     }
     if (resolved.empty())
-        resolved = u".";
+        return CString(u".");
     return CString(resolved.c_str(), static_cast<int>(resolved.size()));
 }
 
