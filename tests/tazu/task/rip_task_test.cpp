@@ -1,0 +1,228 @@
+// The RIP task over bitmap pages and an output whose answers the test sets:
+// the signals of a run in their order, the RIP job file and the files
+// beside it that a good run leaves, and what every other end leaves (nothing
+// of the batch).
+#include <QTimer>
+
+#include "support/rip_job_file.h"
+#include "tazu/task/RIPFixture.h"
+
+namespace rip_test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+class RIPTask : public RIPTest {};
+
+TEST_F(RIPTask, AGoodRunLeavesTheJobFileWithItsSpoolFiles)
+{
+    MakeScriptedTask([](ScriptedOutput& output) { output.jobSpool = "JOB-LEVEL"; });
+    std::shared_ptr<CBatch> batch = Batch(u"Order 7/B");
+    const QList<std::shared_ptr<CPage>> pages = Pages(2);
+    Run(batch, pages);
+
+    EXPECT_EQ(events_, (Events{"batchStarted", "page 1 started", "page 1 finished", "page 2 started",
+                               "page 2 finished", "batchFinished", "printerFinished"}));
+    EXPECT_FALSE(runningAtEnd_);
+    EXPECT_TRUE(task_->IsBatchMode());
+    EXPECT_EQ(output_->calls, (Events{"open", "job spool", "page 1", "page 2", "end"}));
+
+    std::string name;
+    const test_support::RIPJobFileContent file = ReadJobFile(&name);
+    ASSERT_EQ(name.substr(0, 11), "@Order 7_B_");
+    const std::string base = name.substr(0, name.size() - 4) + "#";
+    EXPECT_EQ(FileNames(Rip()), (Events{base + "1.spl", base + "2.spl", name}));
+    EXPECT_EQ(Utf8(file.kind), "<spool>");
+    EXPECT_EQ(file.version, 0x0100);
+    EXPECT_EQ(Utf8(file.targetPrinter), "Proof Station");
+    EXPECT_EQ(file.jobId, batch->GetJobId());
+    EXPECT_EQ(file.jobValue, 0x12345678u);
+    EXPECT_EQ(Utf8(file.user), "ann");
+    EXPECT_EQ(Utf8(file.computer), "DESK4");
+    EXPECT_EQ(file.sent, 46000.25);
+    EXPECT_EQ(Utf8(file.detail), "proofs");
+    EXPECT_EQ(Utf8(file.title), "Order 7/B");
+    EXPECT_EQ(Utf8(file.pageBase), base);
+    EXPECT_EQ(std::string(file.jobSpool.begin(), file.jobSpool.end()), "JOB-LEVEL");
+    ASSERT_EQ(file.pages.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const test_support::RIPPageRecord& page = file.pages[i];
+        EXPECT_EQ(page.version, 0x0200);
+        EXPECT_EQ(page.description, pages[i]->GetDescription());
+        EXPECT_EQ(page.copies, i + 1);
+        // The 8-pixel picture at 300 dpi.
+        EXPECT_DOUBLE_EQ(page.width, pages[i]->GetPrintSize(300, 300).cx);
+        EXPECT_GT(page.width, 0);
+        ASSERT_GE(page.image.size(), 2u);
+        EXPECT_EQ(page.image[0], 0xFF);
+        EXPECT_EQ(page.image[1], 0xD8);
+        EXPECT_TRUE(page.parts.empty());
+    }
+    // The page documents stay with the kept file; the spool data's
+    // temporary files are gone.
+    EXPECT_EQ(FileNames(Documents()), (Events{base + "1.prn", base + "2.prn"}));
+    EXPECT_TRUE(FileNames(Temporary()).empty());
+}
+
+TEST_F(RIPTask, ABatchWithoutPagesIsAWholeFileOfNoPages)
+{
+    MakeScriptedTask();
+    Run(Batch(u""), {});
+    EXPECT_EQ(events_, (Events{"batchStarted", "batchFinished", "printerFinished"}));
+    EXPECT_EQ(output_->calls, (Events{"open", "end"}));
+    std::string name;
+    const test_support::RIPJobFileContent file = ReadJobFile(&name);
+    // An empty title: "@" and the number.
+    EXPECT_EQ(name.size(), std::string("@_0000.kpj").size());
+    EXPECT_TRUE(file.pageTable.empty());
+    EXPECT_TRUE(file.jobSpool.empty());
+}
+
+TEST_F(RIPTask, AStopDuringTheSecondOfFivePagesEndsThatPageAndLeavesNothing)
+{
+    TestEvent reached;
+    TestEvent go;
+    MakeScriptedTask([&](ScriptedOutput& output) {
+        output.onPage = [&](int page) {
+            if (page == 2) {
+                reached.Set();
+                go.Wait();
+            }
+        };
+    });
+    Start(Batch(u"t"), Pages(5));
+    ASSERT_TRUE(reached.Wait());
+    // Let the page go on once the stop was asked for: Stop asks first, then
+    // delivers events while it waits.
+    QTimer::singleShot(0, [&] { go.Set(); });
+    task_->Stop();
+    EXPECT_FALSE(task_->IsRunning());
+    WaitForEnd();
+
+    EXPECT_EQ(events_, (Events{"batchStarted", "page 1 started", "page 1 finished", "page 2 started",
+                               "page 2 finished", "batchStopped", "printerFinished"}));
+    EXPECT_EQ(output_->calls, (Events{"open", "page 1", "page 2", "end failed"}));
+    EXPECT_TRUE(FileNames(Rip()).empty());
+    EXPECT_TRUE(FileNames(Documents()).empty());
+}
+
+TEST_F(RIPTask, AStopAfterTheLastPageKeepsTheFileAndReportsTheBatchFinished)
+{
+    // The file is the print server's once kept: reporting the batch
+    // stopped would give its source back to be printed again.
+    TestEvent reached;
+    TestEvent go;
+    MakeScriptedTask([&](ScriptedOutput& output) {
+        output.onEnd = [&] {
+            reached.Set();
+            go.Wait();
+        };
+    });
+    Start(Batch(u"t"), Pages(1));
+    ASSERT_TRUE(reached.Wait());
+    QTimer::singleShot(0, [&] { go.Set(); });
+    task_->Stop();
+    WaitForEnd();
+
+    EXPECT_EQ(events_, (Events{"batchStarted", "page 1 started", "page 1 finished", "batchFinished",
+                               "printerFinished"}));
+    EXPECT_EQ(ReadJobFile().pages.size(), 1u);
+}
+
+TEST_F(RIPTask, AFailedRunSaysWhyAndLeavesNothingOfTheBatch)
+{
+    const struct {
+        const char* name;
+        std::function<void(ScriptedOutput&)> arrange;
+        // Deletes the picture of the first page, so it has no image.
+        bool lostPicture;
+        Events events;
+        const char* text;
+    } cases[] = {
+        {"the output cannot open", [](ScriptedOutput& o) { o.failOpen = true; }, false,
+         {"batchStarted", "batchError", "printerError"}, "The printer is switched off."},
+        {"the first page's output fails", [](ScriptedOutput& o) { o.failPage = 1; }, false,
+         {"batchStarted", "page 1 started", "page 1 failed", "batchError", "printerError"}, "The paper ran out."},
+        {"the second page's output fails", [](ScriptedOutput& o) { o.failPage = 2; }, false,
+         {"batchStarted", "page 1 started", "page 1 finished", "page 2 started", "page 2 failed", "batchError",
+          "printerError"},
+         "The paper ran out."},
+        {"the first page has no picture", {}, true,
+         {"batchStarted", "page 1 started", "page 1 failed", "batchError", "printerError"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeScriptedTask(c.arrange);
+        const QList<std::shared_ptr<CPage>> pages = Pages(3);
+        if (c.lostPicture)
+            fs::remove(dir_ / ("page" + std::to_string(3 * (&c - cases)) + ".png"));
+        std::shared_ptr<CBatch> batch = Batch(u"t");
+        const std::weak_ptr<CBatch> held = batch;
+        Run(std::move(batch), pages);
+        EXPECT_EQ(events_, c.events);
+        EXPECT_FALSE(runningAtEnd_);
+        const CString text = task_->GetErrorText();
+        EXPECT_FALSE(text.IsEmpty());
+        if (c.text) {
+            EXPECT_EQ(Utf8(text), c.text);
+        }
+        EXPECT_TRUE(FileNames(Rip()).empty());
+        EXPECT_TRUE(FileNames(Documents()).empty());
+        // Neither the task nor its output holds the batch: the tree's
+        // release gives the source back.
+        EXPECT_TRUE(held.expired());
+    }
+}
+
+TEST_F(RIPTask, AJobFileThatCannotBeCreatedReleasesTheBatch)
+{
+    RipPath = CString((dir_ / "missing").string().c_str());
+    MakeScriptedTask();
+    std::shared_ptr<CBatch> batch = Batch(u"t");
+    const std::weak_ptr<CBatch> held = batch;
+    Run(std::move(batch), Pages(1));
+    EXPECT_EQ(events_, (Events{"batchError", "printerError"}));
+    EXPECT_FALSE(task_->IsRunning());
+    EXPECT_NE(Utf8(task_->GetErrorText()).find("RIPJobFile"), std::string::npos) << Utf8(task_->GetErrorText());
+    EXPECT_TRUE(held.expired());
+    EXPECT_TRUE(output_->calls.empty());
+}
+
+TEST_F(RIPTask, WithoutAnOutputNothingStarts)
+{
+    MakeTask([] { return nullptr; });
+    std::shared_ptr<CBatch> batch = Batch(u"t");
+    Start(batch, Pages(1));
+    EXPECT_FALSE(task_->IsRunning());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events_.empty());
+    EXPECT_TRUE(FileNames(Rip()).empty());
+}
+
+TEST_F(RIPTask, TheTaskRunsBatchAfterBatchAndStopsWhenDestroyed)
+{
+    MakeScriptedTask();
+    for (int i = 0; i < 2; ++i) {
+        Run(Batch(u"t"), Pages(1));
+        EXPECT_EQ(events_.back(), "printerFinished");
+    }
+    EXPECT_EQ(FileNames(Rip()).size(), 4u);
+    // Destroyed during a run: the run stops and nothing of it remains.
+    TestEvent reached;
+    TestEvent go;
+    MakeScriptedTask([&](ScriptedOutput& output) {
+        output.onPage = [&](int) {
+            reached.Set();
+            go.Wait();
+        };
+    });
+    Start(Batch(u"u"), Pages(2));
+    ASSERT_TRUE(reached.Wait());
+    QTimer::singleShot(0, [&] { go.Set(); });
+    task_.reset();
+    EXPECT_EQ(FileNames(Rip()).size(), 4u);
+}
+
+} // namespace
+} // namespace rip_test
