@@ -53,6 +53,12 @@ inline std::vector<std::string> FileNames(const fs::path& folder)
     return names;
 }
 
+inline std::string MadeFolder(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    return folder.string();
+}
+
 // An output whose answers the test sets. Each page (and the job-level
 // document) becomes a small file named base + ".spl" holding the page's
 // description, and a document under a name of the output's own in
@@ -171,7 +177,6 @@ protected:
         (void)registered;
         fs::create_directories(Rip());
         fs::create_directories(Documents());
-        fs::create_directories(Temporary());
         RipPath = CString(Rip().string().c_str());
         RipDpi = 300;
         OutputSettings settings;
@@ -292,7 +297,7 @@ protected:
     // Whether the task was running when its last signal arrived.
     bool runningAtEnd_ = false;
     TempDir dir_;
-    ScopedEnvironment temporary_{"TMPDIR", (dir_ / "tmp").string()};
+    ScopedEnvironment temporary_{"TMPDIR", MadeFolder(dir_ / "tmp")};
     std::unique_ptr<jobwriter::ImageRuntime> runtime_;
     std::unique_ptr<CRIPTask> task_;
     // The output of the last run, owned by the task.
