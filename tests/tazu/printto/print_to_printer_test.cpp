@@ -269,6 +269,36 @@ TEST_F(PrinterOutput, CutPositionsGoToTheMakersDriverWithinItsLimit)
     }
 }
 
+TEST_F(PrinterOutput, APartsPaperIsItsSizeInTheUnitItIsStoredIn)
+{
+    Settings([](OutputSettings& s) { s.splitIntoParts = 1; });
+    const struct {
+        const char* what;
+        oztImage::Units units;
+        double width, height;
+    } cases[] = {
+        {"inches", oztImage::Units::Inch, 1, 2},
+        {"millimetres", oztImage::Units::Millimetre, 25.4, 50.8},
+        {"twips", oztImage::Units::Twip, 1440, 2880},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPage page;
+        page.name = CString(c.what);
+        page.partMode = CPage::PART_LIST;
+        CutMarks::Segment part;
+        part.geometry = oztImage::Geometry(c.units, c.width / 2, c.height / 2, c.width, c.height);
+        page.parts = {part};
+        auto output = CPrintTo::Create();
+        ASSERT_TRUE(RunBatch(*output, {&page})) << output->GetErrorText().ToUtf8();
+        const PwgFile file = Document(*output, std::string(c.what) + "^1(1).pwg");
+        ASSERT_EQ(file.pages.size(), 1u);
+        // 1 x 2 inches laid across the roll: fed 2 inches wide, 1 long.
+        EXPECT_EQ(file.pages[0].header.cupsWidth, 200u);
+        EXPECT_EQ(file.pages[0].header.cupsHeight, 100u);
+    }
+}
+
 TEST_F(PrinterOutput, AFailingPageLeavesNoDocumentOfTheBatch)
 {
     auto good = BitmapPage("good.png", TestPicture::Flat(100, 100, 0, 200, 0));
