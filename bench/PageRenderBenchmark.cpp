@@ -8,17 +8,13 @@
 // peak memory of this process.
 #include <benchmark/benchmark.h>
 
-#include <lcms2.h>
 #include <sys/resource.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include <QApplication>
 
-#include "SyntheticPhoto.h"
+#include "StationFixture.h"
 #include "oztImage/RuntimeClasses.h"
 #include "platform/com/apartment.h"
 #include "platform/com/bstr_t.h"
@@ -27,9 +23,6 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing_objects.h"
 #include "support/dib_info.h"
-#include "support/printer_profile.h"
-#include "tazu/foundation/Icm.h"
-#include "tazu/output/OutputSettings.h"
 #include "tazu/page/PageBitmap.h"
 #include "tazu/render/PrinterDevice.h"
 #include "tazu/rip/ImageFileBitmap.h"
@@ -39,50 +32,11 @@
 
 namespace {
 
-constexpr int kSourceWidth = 3000;
-constexpr int kSourceHeight = 4000;
 constexpr int kDpi = 300;
 constexpr int kPageWidth = 8 * kDpi;
 constexpr int kPageHeight = 10 * kDpi;
 constexpr LONG kJpegFormat = 10;
 constexpr LONG kJpegQuality = 2; // libjpeg quality 80
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<unsigned char> SrgbProfileBytes()
-{
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(srgb, nullptr, &size);
-    std::vector<unsigned char> bytes(size);
-    cmsSaveProfileToMem(srgb, bytes.data(), &size);
-    cmsCloseProfile(srgb);
-    return bytes;
-}
-
-struct Fixture {
-    TempDir folder;
-    std::string jpeg = bench::WriteSyntheticJpeg(folder.path() / "camera.jpg", kSourceWidth, kSourceHeight);
-    std::vector<unsigned char> printer = test_profiles::PrinterProfileBytes();
-    std::string printerPath = (folder.path() / "printer.icc").string();
-    std::string srgbPath = (folder.path() / "srgb.icc").string();
-
-    Fixture()
-    {
-        WriteBytes(printerPath, printer);
-        WriteBytes(srgbPath, SrgbProfileBytes());
-    }
-};
-
-Fixture& Shared()
-{
-    static Fixture fixture;
-    return fixture;
-}
 
 // A white 24-bit DIB at 300 dpi in a memory DC: the image-file output's
 // bitmap device context.
@@ -127,19 +81,6 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
-void SetUpStation(const Fixture& f)
-{
-    auto colour = std::make_shared<CColorManagement::Settings>();
-    colour->colorManagement = true;
-    colour->renderingIntent = 0;
-    colour->defaultSpaceId = 1; // sRGB
-    CColorManagement::SetSettings(colour);
-    OutputSettings output;
-    output.outputProfile.assign(f.printer.begin(), f.printer.end());
-    output.bitmapIndexLine = 1;
-    SetOutputSettings(output);
-}
-
 long MinorFaults()
 {
     rusage usage{};
@@ -156,11 +97,11 @@ double PeakMiB()
 
 void BM_StationBitmapPage(benchmark::State& state)
 {
-    Fixture& f = Shared();
+    bench::StationFixture& f = bench::SharedStation();
     CoInitialize(nullptr);
     {
         jobwriter::ImageRuntime runtime(IMAGECORE_LIBRARY_PATH);
-        SetUpStation(f);
+        bench::SetUpStation(f);
         CPacks packs;
         packs.Load(); // no stored packs here: the four defaults, "8x10" first
         const CPacks::CPack pack = packs.GetPack(CPacks::KEY{0, CString()});
@@ -190,44 +131,24 @@ void BM_StationBitmapPage(benchmark::State& state)
             state.counters["faults/page"] = benchmark::Counter(static_cast<double>(faults) / state.iterations());
             state.counters["peak MiB"] = PeakMiB();
         }
-        CColorManagement::SetSettings(std::make_shared<const CColorManagement::Settings>());
-        SetOutputSettings(OutputSettings());
+        bench::TearDownStation();
     }
     CoUninitialize();
 }
 
-// Runs the command once per iteration.
-void RunCommand(benchmark::State& state, bool present, const char* missing, const std::string& command)
-{
-    if (!present) {
-        state.SkipWithError(missing);
-        return;
-    }
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("the command failed");
-            break;
-        }
-    }
-}
-
 void BM_VipsThumbnailTransformSave(benchmark::State& state)
 {
-    Fixture& f = Shared();
-    const std::string out = (f.folder.path() / "vips.jpg").string();
-    RunCommand(state, bench::VipsPresent(), "vips is not installed: no comparison figure",
-               "vipsthumbnail '" + f.jpeg + "' --size " + std::to_string(kPageWidth) + "x" +
-                   std::to_string(kPageHeight) + " --import-profile '" + f.srgbPath + "' --export-profile '" +
-                   f.printerPath + "' --intent perceptual -o '" + out + "[Q=80]'");
+    bench::StationFixture& f = bench::SharedStation();
+    bench::RunCommand(state, bench::VipsCommand(f, kPageWidth, kPageHeight, (f.folder.path() / "vips.jpg").string()),
+                      "vips is not installed: no comparison figure");
 }
 
 void BM_ImageMagickResizeTransformSave(benchmark::State& state)
 {
-    Fixture& f = Shared();
-    const std::string out = (f.folder.path() / "magick.jpg").string();
-    RunCommand(state, bench::ImageMagickPresent(), "ImageMagick's convert is not installed: no comparison figure",
-               "convert '" + f.jpeg + "' -resize " + std::to_string(kPageWidth) + "x" + std::to_string(kPageHeight) +
-                   " -intent Perceptual -profile '" + f.srgbPath + "' -profile '" + f.printerPath + "' -quality 80 '" + out + "'");
+    bench::StationFixture& f = bench::SharedStation();
+    bench::RunCommand(state,
+                      bench::ImageMagickCommand(f, kPageWidth, kPageHeight, (f.folder.path() / "magick.jpg").string()),
+                      "ImageMagick's convert is not installed: no comparison figure");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "Almek/FileHelpers.h"
+#include "oztImage/Units.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/file.h"
 #include "platform/win32/timing.h"
@@ -161,6 +162,13 @@ std::vector<CutMarks::Segment> CPrintTo::PartsOf(CPage& page, int partMode, floa
     if (partMode == CPage::PART_LIST)
         return page.GetParts();
     return {};
+}
+
+CPage::SIZEF CPrintTo::PartSize(const CutMarks::Segment& part)
+{
+    const oztImage::Geometry& g = part.geometry;
+    return {static_cast<float>(ConvertUnits(g.width, g.units, oztImage::Units::Inch)),
+            static_cast<float>(ConvertUnits(g.height, g.units, oztImage::Units::Inch))};
 }
 
 bool CPrintTo::WalkParts(const std::vector<CutMarks::Segment>& parts, PartsOutput& output)

@@ -40,9 +40,9 @@
 #include "platform/mfc/cstring.h"
 #include "tazu/foundation/CutMarks.h"
 #include "tazu/output/OutputSettings.h"
+#include "tazu/page/Page.h"
 
 class CBatch;
-class CPage;
 
 class CPrintTo {
 public:
@@ -113,6 +113,8 @@ protected:
     // The parts of a page in part mode 1 (its cut marks, cut at the page's
     // size in inches) or 2 (its own part list).
     std::vector<CutMarks::Segment> PartsOf(CPage& page, int partMode, float width, float height) const;
+    // A part's size in inches, from the unit its geometry is in.
+    static CPage::SIZEF PartSize(const CutMarks::Segment& part);
 
     // How a walk over the parts of a page puts each part out.
     struct PartsOutput {

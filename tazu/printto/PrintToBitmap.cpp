@@ -114,13 +114,10 @@ bool CPrintToBitmap::PutOut(CPage& page, int partIndex, const CutMarks::Segment*
     const CString name = GetImageFileName(partIndex);
     const int dpi = Settings().resolution;
     CPage::SIZEF size;
-    if (!part) {
+    if (!part)
         size = page.GetPrintSize(dpi, dpi);
-    } else {
-        const oztImage::Geometry& g = part->geometry;
-        size.cx = static_cast<float>(ConvertUnits(g.width, g.units, oztImage::Units::Inch));
-        size.cy = static_cast<float>(ConvertUnits(g.height, g.units, oztImage::Units::Inch));
-    }
+    else
+        size = PartSize(*part);
     const int code = GetPlacementCode(page.IsScript(), page.GetPosition(), Settings());
     size = CIndexLineRoom(page.IsScript(), code, Settings()).AddTo(size);
     const int quarterTurns = GetAutoQuarterTurns(size.cx, size.cy, Settings());

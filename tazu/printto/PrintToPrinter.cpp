@@ -116,7 +116,7 @@ bool CPrintToPrinter::DrawPage(CPage& page, int partIndex, const CutMarks::Segme
             return false;
         CPage::SIZEF size;
         if (part) {
-            size = {static_cast<float>(part->geometry.width), static_cast<float>(part->geometry.height)};
+            size = PartSize(*part);
         } else {
             size = page.GetPrintSize(dpiX, dpiY);
             if (!m_context->SetCutLayout(size.cx, size.cy, 0)) {
