@@ -14,7 +14,11 @@
 #include "platform/rpc/pipe_address.h"
 #include "platform/rpc/print_server.h"
 #include "platform/win32/system_info.h"
+#include "platform/spool/printer_store.h"
+#include "platform/win32/error_codes.h"
+#include "support/pwg_raster.h"
 #include "support/rip_job_file.h"
+#include "support/spool_printers.h"
 #include "tazu/output/PrintSettings.h"
 #include "tazu/printserver/PrintServerBinding.h"
 #include "tazu/printserver/PrintServerClient.h"
@@ -31,6 +35,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+constexpr const char16_t* kPrinter = u"Test Sheet";
 constexpr const char* kLost = "Either Dunmerrow has stopped running or connection has been lost.";
 
 class EndToEnd : public RIPTest {
@@ -59,9 +64,9 @@ protected:
 
     fs::path Hot() const { return dir_ / "hot"; }
 
-    // The print server on this computer's pipe, serving the settings of
-    // image output for that target printer.
-    void StartPeer(const char16_t* targetPrinter)
+    // Image output for that target printer, at 50 dpi, pages whole, no
+    // index lines.
+    static settingswriter::SettingsContent ImageSettings(const char16_t* targetPrinter)
     {
         settingswriter::SettingsContent content;
         content.outputKind = settingswriter::kOutputImageFiles;
@@ -70,6 +75,12 @@ protected:
         content.bitmapIndexLine = 0;
         content.jobIndexLine = 0;
         content.partsByte = 0;
+        return content;
+    }
+
+    // The print server on this computer's pipe, serving those settings.
+    void StartPeer(const settingswriter::SettingsContent& content)
+    {
         peer_ = std::make_unique<peer::PrintServerPeer>();
         peer_->SetSettingsBlock(settingswriter::EncodeSettingsBlock(content));
         peer_->ListenLocal((pipes_ / "kw_rastelo").string());
@@ -91,6 +102,10 @@ protected:
             CColorManagement::Settings colour;
             OutputSettings output;
             PrintSettings(block.data.data(), static_cast<DWORD>(block.data.size())).Read(colour, output);
+            // The printer by its name on this computer, as the main dialog
+            // names it for the print server.
+            if (output.outputType == OutputSettingsRecord::Printer)
+                output.targetPrinterName = output.printer.GetUncName();
             SetReceivedOutputSettings(output);
             return {};
         } catch (const std::exception& e) {
@@ -229,7 +244,7 @@ protected:
 
 TEST_F(EndToEnd, FromTheHotFolderToTheRIPFolder)
 {
-    StartPeer(u"Proof Station");
+    StartPeer(ImageSettings(u"Proof Station"));
     ASSERT_EQ(Refresh(), "");
     WriteJob("@order.kpj", {u"sheet1", u"sheet2"});
     // The folder looks only at names of job files; one that holds no job
@@ -289,7 +304,7 @@ TEST_F(EndToEnd, FromTheHotFolderToTheRIPFolder)
 
     // The server runs again: the next refresh reaches it, and the next
     // batch is made under the settings it sends now.
-    StartPeer(u"Second Proofer");
+    StartPeer(ImageSettings(u"Second Proofer"));
     ASSERT_EQ(Refresh(), "");
     Print(Claim());
     ASSERT_EQ(events_.back(), "printerFinished") << Utf8(task_->GetErrorText());
@@ -314,6 +329,60 @@ TEST_F(EndToEnd, FromTheHotFolderToTheRIPFolder)
     EXPECT_EQ(FileNames(Rip()), before);
     EXPECT_TRUE(fs::exists(Hot() / "@broken.kpj"));
     EXPECT_EQ(FileNames(Hot()), (Names{"@broken.kpj"}));
+}
+
+TEST_F(EndToEnd, PrinterOutputPutsTheJobLevelDataIntoTheFileAndThePagesIntoDocuments)
+{
+    std::string problem;
+    ASSERT_EQ(spool::AddPrinter(test_support::SmallPrinter(kPrinter), {}, &problem), ERROR_SUCCESS) << problem;
+    const fs::path documents = dir_ / "documents";
+    settingswriter::SettingsContent content = ImageSettings(u"");
+    content.outputKind = settingswriter::kOutputPrinter;
+    content.printerName = kPrinter;
+    content.devMode.bytes = test_support::DriverDevMode(kPrinter);
+    const std::string folder = documents.string();
+    content.outputFolder = std::u16string(folder.begin(), folder.end());
+    content.fileExtension = u"pwg";
+    StartPeer(content);
+    ASSERT_EQ(Refresh(), "");
+    WriteJob("@order.kpj", {u"sheet1", u"sheet2"});
+    WriteJob("@broken.kpj", {u"sheet1", u""});
+    SetAge("@order.kpj", 2);
+    SetAge("@broken.kpj", 1);
+
+    Print(Claim());
+    ASSERT_EQ(events_.back(), "printerFinished") << Utf8(task_->GetErrorText());
+    // The job-level document is in the file; nothing lies beside it.
+    const std::string order = NewJobFile({});
+    EXPECT_EQ(FileNames(Rip()), Names{order});
+    const test_support::RIPJobFileContent file = test_support::ReadRIPJobFile(Rip() / order);
+    EXPECT_EQ(file.version, 0x0100);
+    EXPECT_EQ(file.targetPrinter, PrinterSelection(kPrinter).GetUncName());
+    const fs::path jobLevel = dir_ / "job-level.pwg";
+    WriteFile(jobLevel.string(), Bytes(file.jobSpool.begin(), file.jobSpool.end()));
+    const test_support::PwgFile jobDocument = test_support::ReadPwgRaster(jobLevel);
+    EXPECT_TRUE(jobDocument.opened);
+    EXPECT_TRUE(jobDocument.pages.empty());
+    ASSERT_EQ(file.pages.size(), 2u);
+    // One document a page, named by the settings' rule.
+    const Names printed = FileNames(documents);
+    ASSERT_EQ(printed.size(), 2u);
+    for (const std::string& name : printed) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs::path(name).extension(), ".pwg");
+        EXPECT_EQ(test_support::ReadPwgRaster(documents / name).pages.size(), 1u);
+    }
+    // Printed: moved into the folder's subfolder; the spool data's
+    // temporary files are gone.
+    EXPECT_TRUE(fs::exists(Hot() / "Printed" / "@order.kpj"));
+    EXPECT_TRUE(FileNames(Temporary()).empty());
+
+    // A failing second page: the first page's document goes with the rest.
+    Print(Claim());
+    EXPECT_EQ(events_.back(), "printerError");
+    EXPECT_EQ(FileNames(Rip()), Names{order});
+    EXPECT_EQ(FileNames(documents), printed);
+    EXPECT_TRUE(fs::exists(Hot() / "@broken.kpj"));
 }
 
 } // namespace
