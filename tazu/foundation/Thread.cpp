@@ -120,4 +120,26 @@ DWORD thread::ThreadEntry(LPVOID parameter)
     return static_cast<DWORD>(exitCode);
 }
 
+bool StartPass(std::unique_ptr<thread> worker, HANDLE stop, HANDLE idle)
+{
+    ResetEvent(stop);
+    ResetEvent(idle);
+    // Given before the start: once started, the worker may end and delete
+    // itself at any moment.
+    worker->SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL);
+    if (!worker->Start(INFINITE, true)) {
+        SetEvent(idle);
+        return false;
+    }
+    worker.release(); // it deletes itself when its pass has ended
+    return true;
+}
+
+void StopPass(HANDLE stop, HANDLE idle)
+{
+    SetEvent(stop);
+    while (win32::WaitDispatchingEvents(idle, INFINITE) == WAIT_TIMEOUT) {
+    }
+}
+
 } // namespace ozt

@@ -14,6 +14,8 @@
 // on signals of its own instead.
 #pragma once
 
+#include <memory>
+
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/thread.h"
 #include "platform/win32/types.h"
@@ -82,5 +84,18 @@ private:
     int priority_ = THREAD_PRIORITY_NORMAL;
     int exitCode_ = 0;
 };
+
+// The owner's side of a task that runs one pass of a self-deleting worker
+// at a time, with two manual-reset events of its own: stop (set to ask the
+// pass to stop) and idle (signalled while no pass runs, set by the worker
+// when its pass has ended).
+//
+// Resets stop, then idle, and starts the worker for one pass at once, at
+// below-normal priority. When no thread can be made the worker is deleted,
+// idle is set again and the answer is false.
+bool StartPass(std::unique_ptr<thread> worker, HANDLE stop, HANDLE idle);
+// Sets stop, then waits for idle while delivering the calling thread's
+// events.
+void StopPass(HANDLE stop, HANDLE idle);
 
 } // namespace ozt

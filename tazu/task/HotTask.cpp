@@ -4,7 +4,6 @@
 
 #include "platform/win32/error_codes.h"
 #include "platform/win32/event.h"
-#include "platform/win32/thread.h"
 #include "platform/win32/wait.h"
 #include "tazu/foundation/Batch.h"
 #include "tazu/foundation/ImageSource.h"
@@ -37,25 +36,12 @@ bool CHotTask::Start(const QList<CHotFolder>& folders, bool reset)
     m_reset = reset;
     if (reset)
         m_pending.clear();
-    ResetEvent(m_stop.Get());
-    ResetEvent(m_finished.Get());
-    auto worker = std::make_unique<CMyThread>(*this);
-    // Given before the start: once started, the worker may end and delete
-    // itself at any moment.
-    worker->SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL);
-    if (!worker->Start(INFINITE, true)) {
-        SetEvent(m_finished.Get());
-        return false;
-    }
-    worker.release(); // it deletes itself when its pass has ended
-    return true;
+    return ozt::StartPass(std::make_unique<CMyThread>(*this), m_stop.Get(), m_finished.Get());
 }
 
 void CHotTask::Stop()
 {
-    SetEvent(m_stop.Get());
-    while (win32::WaitDispatchingEvents(m_finished.Get(), INFINITE) == WAIT_TIMEOUT) {
-    }
+    ozt::StopPass(m_stop.Get(), m_finished.Get());
     // Signals the pass emitted before it ended are delivered before this
     // returns.
     if (QCoreApplication::instance())

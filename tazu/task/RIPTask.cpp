@@ -1,10 +1,6 @@
 #include "tazu/task/RIPTask.h"
 
-#include <QCoreApplication>
-
-#include "platform/win32/error_codes.h"
 #include "platform/win32/event.h"
-#include "platform/win32/thread.h"
 #include "platform/win32/wait.h"
 #include "tazu/foundation/Batch.h"
 #include "tazu/output/OutputSettings.h"
@@ -52,25 +48,12 @@ bool CRIPTask::StartWorker()
         return false;
     m_ripFolder = GetRIPFolder(RipPath);
     m_dpi = RipDpi;
-    ResetEvent(m_stop.Get());
-    ResetEvent(m_idle.Get());
-    auto worker = std::make_unique<CMyThread>(*this);
-    // Given before the start: once started, the worker may end and delete
-    // itself at any moment.
-    worker->SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL);
-    if (!worker->Start(INFINITE, true)) {
-        SetEvent(m_idle.Get());
-        return false;
-    }
-    worker.release(); // it deletes itself when its run has ended
-    return true;
+    return ozt::StartPass(std::make_unique<CMyThread>(*this), m_stop.Get(), m_idle.Get());
 }
 
 void CRIPTask::Stop()
 {
-    SetEvent(m_stop.Get());
-    while (win32::WaitDispatchingEvents(m_idle.Get(), INFINITE) == WAIT_TIMEOUT) {
-    }
+    ozt::StopPass(m_stop.Get(), m_idle.Get());
 }
 
 bool CRIPTask::IsRunning() const
