@@ -29,9 +29,10 @@ int CRIPTask::CMyThread::Process()
     try {
         RunBatch();
     } catch (...) {
-        // RunBatch ends every way out itself; nothing may keep the task from
-        // going idle.
-        if (WaitForSingleObject(m_task.m_idle.Get(), 0) != WAIT_OBJECT_0) {
+        // Out of memory, or a failure nothing below turned into a result:
+        // the run ends as a failed one, so the task does not wait for ever.
+        // Once the task went idle it may be gone: nothing of it is touched.
+        if (!m_wentIdle) {
             CString text;
             CCurrentException::GetText(text);
             m_errorText.SetFromText(text, FormatSourceLine(__FILE__, __LINE__));
@@ -76,6 +77,7 @@ void CRIPTask::CMyThread::RunBatch()
         if (ended && !kept)
             output.RemoveBatchOutput();
     } else {
+        stopped = IsStopRequested();
         FinishRIPJobFile(false);
         // An output that could not open keeps the batch it was given: it is
         // let go now, with its text kept, so the batch's source is not held
@@ -104,6 +106,7 @@ void CRIPTask::CMyThread::FailToBegin()
     // The batch is released like that of any failed run, so its source can
     // be given back.
     emit m_task.batchError(m_batch);
+    m_errorText.SetFromText(GetUnexpectedErrorText(), FormatSourceLine(__FILE__, __LINE__));
     m_task.m_lastError = m_errorText;
     m_task.m_pages.clear();
     m_task.m_batch.reset();
@@ -135,6 +138,7 @@ void CRIPTask::CMyThread::EndRun(bool result, bool stopped)
 void CRIPTask::CMyThread::GoIdle(bool failed)
 {
     std::lock_guard<std::mutex> lastSignal(m_task.m_lastSignal);
+    m_wentIdle = true;
     SetEvent(m_task.m_idle.Get());
     if (failed)
         emit m_task.printerError();

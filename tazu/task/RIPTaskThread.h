@@ -48,4 +48,6 @@ private:
     std::shared_ptr<CBatch> m_batch;
     CErrorText m_errorText;
     std::optional<CRIPJobFile> m_jobFile;
+    // The idle event was set: the task may be gone.
+    bool m_wentIdle = false;
 };
