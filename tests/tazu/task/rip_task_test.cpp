@@ -93,6 +93,10 @@ TEST_F(RIPTask, AStopDuringTheSecondOfFivePagesEndsThatPageAndLeavesNothing)
     });
     Start(Batch(u"t"), Pages(5));
     ASSERT_TRUE(reached.Wait());
+    // While it is written the file bears a name the print server does not
+    // take up.
+    for (const std::string& name : FileNames(Rip()))
+        EXPECT_FALSE(name[0] == '@' && fs::path(name).extension() == ".kpj") << name;
     // Let the page go on once the stop was asked for: Stop asks first, then
     // delivers events while it waits.
     QTimer::singleShot(0, [&] { go.Set(); });
