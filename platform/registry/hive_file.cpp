@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/registry/hive_text.h"
+#include "platform/win32/descriptor.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 
@@ -26,29 +27,7 @@ Hive::Stamp StampOf(const struct stat& st)
     return stamp;
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    // Closes now, reporting the result.
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+using win32::Descriptor;
 
 bool ReadAll(int fd, std::string& text, size_t limit)
 {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/win32/descriptor.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 #include "platform/win32/last_error.h"
@@ -14,28 +15,7 @@
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, answering whether the data reached the file.
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+using win32::Descriptor;
 
 BOOL FailWith(int err)
 {
@@ -87,10 +67,10 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
     const std::string source = win32::NativePath(from);
     const std::string target = win32::NativePath(to);
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
+    if (in.Get() < 0)
         return FailWith(errno);
     struct stat st {};
-    if (::fstat(in.get(), &st) != 0)
+    if (::fstat(in.Get(), &st) != 0)
         return FailWith(errno);
     if (S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -109,7 +89,7 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
     if (fd < 0)
         return FailWith(EEXIST);
     Descriptor out(fd);
-    const bool copied = CopyBytes(in.get(), out.get());
+    const bool copied = CopyBytes(in.Get(), out.Get());
     const int copyError = errno;
     if (!out.Close() || !copied) {
         const int err = copied ? errno : copyError;

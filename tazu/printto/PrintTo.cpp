@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "Almek/CurrentException.h"
 #include "Almek/FileHelpers.h"
 #include "oztImage/Units.h"
 #include "platform/mfc/winapp.h"
@@ -10,6 +11,8 @@
 #include "platform/win32/unicode.h"
 #include "tazu/foundation/Batch.h"
 #include "tazu/page/Page.h"
+#include "tazu/printto/PrintAbort.h"
+#include "tazu/render/PrinterDevice.h"
 
 CPrintTo::CPrintTo() : m_settings(GetOutputSettings()) {}
 
@@ -162,6 +165,31 @@ std::vector<CutMarks::Segment> CPrintTo::PartsOf(CPage& page, int partMode, floa
     if (partMode == CPage::PART_LIST)
         return page.GetParts();
     return {};
+}
+
+bool CPrintTo::RenderOnto(HDC dc, CPage& page, const RECT& rect, const oztImage::ParentFrame& frame, int partIndex,
+                          const CutMarks::Segment* part)
+{
+    bool drawn = false;
+    {
+        CPrintAbortScope abort(dc);
+        PrinterDevice device(dc);
+        drawn = part ? page.RenderPart(device, rect, frame, partIndex, *part) : page.Render(device, rect, frame);
+    }
+    if (drawn)
+        return true;
+    if (page.GetErrorText().IsEmpty())
+        m_lastError.SetFromCode(E_FAIL);
+    m_lastError.SetFromText(page.GetErrorText());
+    return false;
+}
+
+bool CPrintTo::FailWithCurrentException()
+{
+    CString text;
+    CCurrentException::GetText(text);
+    m_lastError.SetFromText(text);
+    return false;
 }
 
 CPage::SIZEF CPrintTo::PartSize(const CutMarks::Segment& part)

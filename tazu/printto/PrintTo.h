@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "Almek/ErrorText.h"
+#include "platform/gdi/types.h"
 #include "platform/mfc/cstring.h"
 #include "tazu/foundation/CutMarks.h"
 #include "tazu/output/OutputSettings.h"
@@ -113,6 +114,13 @@ protected:
     // The parts of a page in part mode 1 (its cut marks, cut at the page's
     // size in inches) or 2 (its own part list).
     std::vector<CutMarks::Segment> PartsOf(CPage& page, int partMode, float width, float height) const;
+    // Draws the page (no part) or the part into rect of the DC with the
+    // frame, the abort procedure installed; a failed drawing takes over the
+    // page's error text and answers false.
+    bool RenderOnto(HDC dc, CPage& page, const RECT& rect, const oztImage::ParentFrame& frame, int partIndex,
+                    const CutMarks::Segment* part);
+    // Takes over the text of the exception being handled; false.
+    bool FailWithCurrentException();
     // A part's size in inches, from the unit its geometry is in.
     static CPage::SIZEF PartSize(const CutMarks::Segment& part);
 

@@ -10,9 +10,7 @@
 #include "tazu/printto/AutoRotation.h"
 #include "tazu/printto/BitmapDC.h"
 #include "tazu/printto/IndexLineRoom.h"
-#include "tazu/printto/PrintAbort.h"
 #include "tazu/printto/PrintToStrings.h"
-#include "tazu/render/PrinterDevice.h"
 
 namespace {
 
@@ -135,30 +133,17 @@ bool CPrintToBitmap::PutOut(CPage& page, int partIndex, const CutMarks::Segment*
     const int pixelsX = static_cast<int>(width);
     const int pixelsY = static_cast<int>(height);
     try {
-        bool drawn = false;
-        {
-            CPrintAbortScope abort(dc);
-            PrinterDevice device(dc);
-            const RECT rect{0, 0, pixelsX, pixelsY};
-            const oztImage::ParentFrame frame(oztImage::Units::Inch, static_cast<float>(pixelsX) / dpi,
-                                              static_cast<float>(pixelsY) / dpi, 0);
-            drawn = part ? page.RenderPart(device, rect, frame, partIndex, *part) : page.Render(device, rect, frame);
-        }
-        if (!drawn) {
-            if (page.GetErrorText().IsEmpty())
-                LastError().SetFromCode(E_FAIL);
-            LastError().SetFromText(page.GetErrorText());
+        const RECT rect{0, 0, pixelsX, pixelsY};
+        const oztImage::ParentFrame frame(oztImage::Units::Inch, static_cast<float>(pixelsX) / dpi,
+                                          static_cast<float>(pixelsY) / dpi, 0);
+        if (!RenderOnto(dc, page, rect, frame, partIndex, part))
             return false;
-        }
         if (!dc.Save(name, m_lut, m_sharpen, Settings().imageFormat, Settings().imageQuality, quarterTurns)) {
             LastError().SetFromResource(IDS_CANNOT_WRITE_BITMAP);
             return false;
         }
     } catch (...) {
-        CString text;
-        CCurrentException::GetText(text);
-        LastError().SetFromText(text);
-        return false;
+        return FailWithCurrentException();
     }
     AddBatchOutput(name);
     return true;

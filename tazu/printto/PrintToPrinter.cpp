@@ -1,6 +1,5 @@
 #include "tazu/printto/PrintToPrinter.h"
 
-#include "Almek/CurrentException.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/handles.h"
 #include "platform/gdi/printing.h"
@@ -10,8 +9,6 @@
 #include "tazu/page/Page.h"
 #include "tazu/page/PagePlacement.h"
 #include "tazu/printto/PartAlignment.h"
-#include "tazu/printto/PrintAbort.h"
-#include "tazu/render/PrinterDevice.h"
 
 // The parts of one page, each a document of its own.
 class CPrintToPrinter::CPartsToDocuments final : public PartsOutput {
@@ -152,25 +149,12 @@ bool CPrintToPrinter::DrawPage(CPage& page, int partIndex, const CutMarks::Segme
 
         if (StartPage(*dc) <= 0)
             return Fail(__FILE__, __LINE__);
-        bool drawn = false;
-        {
-            CPrintAbortScope abort(*dc);
-            PrinterDevice device(*dc);
-            drawn = part ? page.RenderPart(device, rect, frame, partIndex, *part) : page.Render(device, rect, frame);
-        }
-        if (!drawn) {
-            if (page.GetErrorText().IsEmpty())
-                LastError().SetFromCode(E_FAIL);
-            LastError().SetFromText(page.GetErrorText());
+        if (!RenderOnto(*dc, page, rect, frame, partIndex, part))
             return false;
-        }
         if (EndPage(*dc) <= 0)
             return Fail(__FILE__, __LINE__);
         return true;
     } catch (...) {
-        CString text;
-        CCurrentException::GetText(text);
-        LastError().SetFromText(text);
-        return false;
+        return FailWithCurrentException();
     }
 }
