@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "platform/com/activation.h"
@@ -51,6 +53,36 @@ protected:
 
     void* library_ = nullptr;
     RegistrySandbox sandbox_;
+};
+
+// A suite whose tests create the runtime's objects as the station does. The
+// runtime is registered once for the whole suite, in a machine hive of the
+// suite's own (registering writes many registry values, each made durable
+// on disk); every test runs with COM initialised.
+class RegisteredRuntimeSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sandbox_ = std::make_unique<RegistrySandbox>();
+        library_ = LoadAndRegisterRuntime();
+    }
+    static void TearDownTestSuite()
+    {
+        if (library_)
+            ::dlclose(library_);
+        library_ = nullptr;
+        sandbox_.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(library_, nullptr);
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    }
+    void TearDown() override { CoUninitialize(); }
+
+    static inline std::unique_ptr<RegistrySandbox> sandbox_;
+    static inline void* library_ = nullptr;
 };
 
 // Creates an object as the station does: every class context, OleRun, then

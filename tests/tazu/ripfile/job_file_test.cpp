@@ -18,29 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RIPJobFileTest : public ::testing::Test {
+class RIPJobFileTest : public RegisteredRuntimeSuite {
 protected:
-    // Registering the runtime writes many registry values, each made
-    // durable on disk: it is done once for the suite.
-    static void SetUpTestSuite()
-    {
-        sandbox_ = std::make_unique<RegistrySandbox>();
-        library_ = LoadAndRegisterRuntime();
-    }
-    static void TearDownTestSuite()
-    {
-        if (library_)
-            ::dlclose(library_);
-        library_ = nullptr;
-        sandbox_.reset();
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(library_, nullptr);
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    }
-    void TearDown() override { CoUninitialize(); }
-
     CString Folder() const { return CString(rip_.wide()) + u"/"; }
 
     // Numbers drawn in this order.
@@ -89,8 +68,6 @@ protected:
         std::ofstream(rip_ / name, std::ios::binary) << content;
     }
 
-    static inline std::unique_ptr<RegistrySandbox> sandbox_;
-    static inline void* library_ = nullptr;
     TempDir rip_;
     CErrorText error_;
 };

@@ -43,30 +43,16 @@ inline std::ostream& operator<<(std::ostream& out, const SignalCount& c)
     return out << "{started " << c.started << ", found " << c.found << ", finished " << c.finished << "}";
 }
 
-class HotTest : public ::testing::Test {
+class HotTest : public RegisteredRuntimeSuite {
 protected:
     static constexpr const char* kStation = "STATIONT";
     static constexpr const char* kClaim = "~#STATIONT#";
 
-    // Registering the runtime writes many registry values, each made
-    // durable on disk: it is done once for the suite.
-    static void SetUpTestSuite()
-    {
-        sandbox_ = std::make_unique<RegistrySandbox>();
-        library_ = LoadAndRegisterRuntime();
-    }
-    static void TearDownTestSuite()
-    {
-        if (library_)
-            ::dlclose(library_);
-        library_ = nullptr;
-        sandbox_.reset();
-    }
-
     void SetUp() override
     {
-        ASSERT_NE(library_, nullptr);
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        RegisteredRuntimeSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         folder_.path = Wide(hot_.path().string());
         folder_.description = u"Hot";
         folder_.afterPrinting = AfterPrinting::None;
@@ -75,7 +61,7 @@ protected:
     void TearDown() override
     {
         task_.reset();
-        CoUninitialize();
+        RegisteredRuntimeSuite::TearDown();
     }
 
     // A new task (the computer name is read on its first claim).
@@ -145,8 +131,6 @@ protected:
         return files;
     }
 
-    static inline std::unique_ptr<RegistrySandbox> sandbox_;
-    static inline void* library_ = nullptr;
     ScopedEnvironment station_{kComputerNameVariable, kStation};
     TempDir hot_;
     CHotFolder folder_;
