@@ -100,11 +100,6 @@ void CPrintTo::RemoveBatchOutput()
 
 void CPrintTo::AddBatchOutput(const CString& path) { m_batchOutput.push_back(path); }
 
-void CPrintTo::ForgetBatchOutput(const CString& path)
-{
-    std::erase(m_batchOutput, path);
-}
-
 CString CPrintTo::GetDocumentName(CPage& page, int partIndex)
 {
     CString name = page.GetTitle(true);

@@ -142,9 +142,8 @@ protected:
     bool WalkParts(const std::vector<CutMarks::Segment>& parts, PartsOutput& output);
 
     // Keeps path among the files of the batch (removed by
-    // RemoveBatchOutput), or lets go of it.
+    // RemoveBatchOutput).
     void AddBatchOutput(const CString& path);
-    void ForgetBatchOutput(const CString& path);
 
     // Draws another name prefix: after a name that someone else took.
     void DrawNamePrefix();

@@ -246,10 +246,13 @@ TEST_F(PrinterOutput, CutPositionsGoToTheMakersDriverWithinItsLimit)
         const char* what;
         CutMarks::Segment part;
         std::vector<DWORD> across;
+        // The 1 x 2 inch part is laid across the roll (2 inches wide) unless
+        // the driver cannot cut it that way.
+        unsigned sheetWidth;
     } cases[] = {
-        {"two positions across", partWith({0.5f, 1.5f}, 1), {12700, 38100}},
-        {"more than the driver takes", partWith({0.1f, 0.2f, 0.3f, 0.4f, 0.5f}, 1), {}},
-        {"a direction the driver cannot cut", partWith({0.5f}, 2), {}},
+        {"two positions across", partWith({0.5f, 1.5f}, 1), {12700, 38100}, 200},
+        {"more than the driver takes", partWith({0.1f, 0.2f, 0.3f, 0.4f, 0.5f}, 1), {}, 200},
+        {"a direction the driver cannot cut", partWith({0.5f}, 2), {}, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,6 +265,7 @@ TEST_F(PrinterOutput, CutPositionsGoToTheMakersDriverWithinItsLimit)
         ASSERT_TRUE(RunBatch(*output, {&page})) << output->GetErrorText().ToUtf8();
         const PwgFile file = Document(*output, std::string(c.what) + "^1(1).pwg");
         ASSERT_EQ(file.pages.size(), 1u);
+        EXPECT_EQ(file.pages[0].header.cupsWidth, c.sheetWidth);
         const spool::EscapeRecord record = RecordOf(file.pages[0]);
         EXPECT_EQ(record.cutsAcross, c.across);
         EXPECT_TRUE(record.cutsAlong.empty());
