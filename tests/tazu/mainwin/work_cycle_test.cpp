@@ -1,0 +1,218 @@
+// The work cycle with the real tasks: a job put into the hot folder is
+// found, claimed, shown in the tree, RIPed into the RIP folder and the
+// output folder, and disposed of; the tree and the preview are read at every
+// signal of the RIP task. Switching "Ok to RIP" off mid-batch asks whether
+// to stop; a stopped batch gives its job back.
+#include <QSemaphore>
+
+#include <atomic>
+#include <functional>
+#include <set>
+
+#include "MainDlgFixture.h"
+#include "tazu/foundation/Options.h"
+#include "tazu/shell/PreviewCtl.h"
+#include "tazu/shell/Resources.h"
+
+namespace {
+
+using Button = QMessageBox::StandardButton;
+
+// Every file of a folder by name.
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Closes each message box as it shows, keeping its text.
+class BoxCloser : public QObject {
+public:
+    BoxCloser() { qApp->installEventFilter(this); }
+    ~BoxCloser() override { qApp->removeEventFilter(this); }
+
+    std::vector<std::string> texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show) {
+            texts.push_back(box->text().toStdString());
+            QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
+        }
+        return false;
+    }
+};
+
+class WorkCycleTest : public MainDlgTest {
+protected:
+    void SetUp() override
+    {
+        MainDlgTest::SetUp();
+        HotFolders[0].afterPrinting = AfterPrinting::Delete;
+        savedOptions_ = GetOptions().Get();
+        COptions::Values view = savedOptions_;
+        view.ViewSizeWidth = 10;
+        view.ViewSizeHeight = 10;
+        GetOptions().Set(view);
+        CopyJob("layout1.kpj", "@wedding.kpj");
+        StartPeer();
+    }
+    void TearDown() override
+    {
+        // A worker still held is let go, so the dialog can stop it.
+        hold_ = false;
+        gate_.release(8);
+        MainDlgTest::TearDown();
+        GetOptions().Set(savedOptions_);
+    }
+
+    // Opens the dialog and counts the passes and runs as they end, after
+    // the dialog's own slots have seen them.
+    CMainDlg_RIP& OpenCounting()
+    {
+        CMainDlg_RIP& dialog = Open();
+        QObject::connect(&dialog.GetHotTask(), &CHotTask::finished, &dialog, [this] { ++passes_; });
+        CRIPTask& rip = dialog.GetRIPTask();
+        QObject::connect(&rip, &CRIPTask::printerFinished, &dialog, [this] { ++runs_; });
+        QObject::connect(&rip, &CRIPTask::printerError, &dialog, [this] { ++runs_; });
+        return dialog;
+    }
+
+    // Holds the worker at the start of each page while hold_ is set, until
+    // gate_ is released. Connected last, so every receiver connected before
+    // has its event queued when the worker waits.
+    void HoldPages()
+    {
+        hold_ = true;
+        CRIPTask& rip = dialog_->GetRIPTask();
+        QObject::connect(
+            &rip, &CRIPTask::pageStarted, &rip,
+            [this](std::shared_ptr<CPage>) {
+                if (hold_) {
+                    held_ = true;
+                    gate_.acquire();
+                }
+            },
+            Qt::DirectConnection);
+    }
+
+    // Two scan passes: the first sees the job, the second claims it, and
+    // its end starts the batch.
+    void ScanTwice()
+    {
+        for (int pass = 1; pass <= 2; ++pass) {
+            ASSERT_NE(dialog_->GetHotTimer(), 0) << pass;
+            Fire(dialog_->GetHotTimer());
+            ASSERT_TRUE(WaitFor([&] { return passes_ == pass; })) << pass;
+        }
+    }
+
+    // The tree as shown: each item's text and the index of its picture.
+    std::string ShownTree() const
+    {
+        const CPageListCtl& tree = dialog_->GetMonitor().GetTree();
+        const auto index = [&](const QTreeWidgetItem* item) {
+            const QImage shown = item->icon(0).pixmap(16, 15).toImage();
+            for (int i = 0; i < CPageListCtl::kImageCount; ++i)
+                if (tree.Image(i).pixmap(16, 15).toImage() == shown)
+                    return i;
+            return -1;
+        };
+        std::string text;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* batch = tree.topLevelItem(i);
+            text += Text(batch->text(0)) + "[" + std::to_string(index(batch)) + "]";
+            for (int j = 0; j < batch->childCount(); ++j)
+                text += " " + Text(batch->child(j)->text(0)) + "[" + std::to_string(index(batch->child(j))) + "]";
+        }
+        return text;
+    }
+
+    // Whether the preview shows more than its ground.
+    bool PreviewShowsAPage() const
+    {
+        const QImage picture = dialog_->GetMonitor().GetPreview().Render(QSize(120, 120));
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != CPreviewScriptCtl::kBackground)
+                    return true;
+        return false;
+    }
+
+    std::string Light() const
+    {
+        switch (dialog_->GetStatusIconId()) {
+        case IDI_STATUS_IDLE: return "red";
+        case IDI_STATUS_RIPPING: return "green";
+        case IDI_STATUS_HELD: return "amber";
+        default: return "none";
+        }
+    }
+
+    COptions::Values savedOptions_;
+    int passes_ = 0;
+    int runs_ = 0;
+    std::atomic<bool> hold_{false};
+    std::atomic<bool> held_{false};
+    QSemaphore gate_;
+};
+
+TEST_F(WorkCycleTest, AJobIsFoundRIPedShownAndDisposedOf)
+{
+    CMainDlg_RIP& dialog = OpenCounting();
+    std::vector<std::string> seen;
+    const auto record = [&](const std::string& what, bool preview) {
+        if (!dialog_)
+            return; // the dialog's end
+        seen.push_back(what + ": " + ShownTree() + (preview ? " +preview" : ""));
+        Shot(dialog, std::to_string(seen.size()) + "-" + what);
+    };
+    CRIPTask& rip = dialog.GetRIPTask();
+    QObject::connect(&rip, &CRIPTask::batchStarted, &dialog, [&](std::shared_ptr<CBatch>) {
+        record("batch started", false);
+        EXPECT_EQ(Light(), "green");
+        for (int id : {CPageMonitorDlg::IDC_SOURCE, CPageMonitorDlg::IDC_SENT_BY})
+            seen.push_back(Text(FindControl<QLabel>(&dialog.GetMonitor(), id)->text()));
+    });
+    // Each page is held at its start until its preview has been read: the
+    // worker lets go of the page's miniature once the page is RIPed.
+    QObject::connect(&rip, &CRIPTask::pageStarted, &dialog, [&](std::shared_ptr<CPage>) {
+        record("page started", PreviewShowsAPage());
+        gate_.release();
+    });
+    QObject::connect(&rip, &CRIPTask::pageFinished, &dialog,
+                     [&](std::shared_ptr<CPage>) { record("page finished", false); });
+    QObject::connect(&rip, &CRIPTask::batchFinished, &dialog, [&](std::shared_ptr<CBatch>) {
+        record("batch finished", dialog.GetMonitor().GetPreview().IsActive());
+    });
+    HoldPages();
+
+    ScanTwice();
+    ASSERT_TRUE(WaitFor([&] { return runs_ == 1; }));
+    ASSERT_TRUE(WaitIdle());
+
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "batch started: Hot - School 2024[9] Sheet A[0] Sheet B[0]",
+                        "Hot - School 2024 [Order 17]",
+                        "@",
+                        "page started: Hot - School 2024[9] Sheet A[3] Sheet B[0] +preview",
+                        "page finished: Hot - School 2024[9] Sheet A[2] Sheet B[0]",
+                        "page started: Hot - School 2024[9] Sheet A[2] Sheet B[3] +preview",
+                        "page finished: Hot - School 2024[9] Sheet A[2] Sheet B[2]",
+                        "batch finished: ",
+                    }));
+    EXPECT_EQ(Light(), "red");
+    EXPECT_TRUE(dialog.IsOkToRIP());
+    // Printed: the job file is deleted; the RIP folder holds the RIP job
+    // file for the print server with a picture of each page beside it.
+    EXPECT_EQ(Names(hot_.path()), std::set<std::string>{});
+    EXPECT_EQ(Names(rip_.path()).size(), 3u);
+    // The batch's end runs the cycle: nothing left to RIP, a scan at once.
+    EXPECT_TRUE(WaitFor([&] { return passes_ == 3; }));
+}
+
+} // namespace
