@@ -216,3 +216,86 @@ TEST_F(WorkCycleTest, AJobIsFoundRIPedShownAndDisposedOf)
 }
 
 } // namespace
+
+// "Ok to RIP" switched off while a batch is RIPed asks whether to stop it:
+// Cancel keeps the switch on and the batch running, No lets the batch end
+// and starts nothing after it (the amber light meanwhile), Yes stops the
+// batch, whose job goes back to the hot folder under its own name.
+TEST_F(WorkCycleTest, SwitchingOkToRIPOffMidBatchAsksWhetherToStop)
+{
+    const struct {
+        Button answer;
+        bool boxChecked;
+        const char* lightWhileRunning; // "" when the batch no longer runs
+        std::set<std::string> hotAfter;
+        size_t ripFilesAfter;
+        bool cycleGoesOn;
+    } cases[] = {
+        {QMessageBox::Cancel, true, "green", {}, 3, true},
+        {QMessageBox::No, false, "amber", {}, 3, false},
+        {QMessageBox::Yes, false, "", {"@wedding.kpj"}, 0, false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.answer == QMessageBox::Cancel ? "cancel" : c.answer == QMessageBox::No ? "no" : "yes";
+        SCOPED_TRACE(name);
+        dialog_.reset();
+        for (const std::string& file : Names(rip_.path()))
+            fs::remove(rip_.path() / file);
+        CopyJob("layout1.kpj", "@wedding.kpj");
+        passes_ = runs_ = 0;
+        held_ = false;
+        CMainDlg_RIP& dialog = OpenCounting();
+        HoldPages();
+        ScanTwice();
+        ASSERT_TRUE(WaitFor([&] { return held_.load(); }));
+        ASSERT_TRUE(dialog.GetRIPTask().IsRunning());
+
+        std::string asked;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = box->text().toStdString();
+            Shot(*box, "stop-question");
+            box->button(c.answer)->click();
+            // Yes stops the batch, waiting for the worker: it goes on once
+            // the stop is asked for.
+            if (c.answer == QMessageBox::Yes)
+                QTimer::singleShot(0, [&] {
+                    hold_ = false;
+                    gate_.release(2);
+                });
+        });
+        ClickOkToRIP();
+        EXPECT_EQ(asked, "Do you want to stop RIPing the batch?");
+        EXPECT_EQ(OkBox()->isChecked(), c.boxChecked);
+        EXPECT_EQ(dialog.IsOkToRIP(), c.boxChecked);
+        if (*c.lightWhileRunning) {
+            EXPECT_TRUE(dialog.GetRIPTask().IsRunning());
+            EXPECT_EQ(Light(), c.lightWhileRunning);
+            Shot(dialog, "switched-off-" + name);
+            if (!c.boxChecked) {
+                // Close while a batch runs: a beep, the dialog stays, but
+                // its connection is closed.
+                dialog.close();
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_FALSE(dialog.IsConnected());
+            }
+            hold_ = false;
+            gate_.release(2);
+        }
+        ASSERT_TRUE(WaitFor([&] { return runs_ == 1; }));
+        ASSERT_TRUE(WaitIdle());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Light(), "red");
+        EXPECT_EQ(dialog.GetMonitor().GetTree().topLevelItemCount(), 0);
+        EXPECT_EQ(Names(hot_.path()), c.hotAfter);
+        EXPECT_EQ(Names(rip_.path()).size(), c.ripFilesAfter);
+        if (c.cycleGoesOn) {
+            EXPECT_TRUE(WaitFor([&] { return passes_ == 3; }));
+        } else {
+            EXPECT_EQ(passes_, 2);
+            EXPECT_EQ(dialog.GetHotTimer(), 0);
+        }
+        ASSERT_TRUE(WaitIdle());
+    }
+}
