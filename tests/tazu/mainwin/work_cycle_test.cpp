@@ -299,3 +299,49 @@ TEST_F(WorkCycleTest, SwitchingOkToRIPOffMidBatchAsksWhetherToStop)
         ASSERT_TRUE(WaitIdle());
     }
 }
+
+// No batch starts on settings that were not received; a page that fails
+// marks its page and batch and switches "Ok to RIP" off, and the RIP task's
+// error is shown in a message box.
+TEST_F(WorkCycleTest, NoBatchStartsWithoutSettingsAndAFailedPageStopsTheChain)
+{
+    BoxCloser boxes;
+    CMainDlg_RIP& dialog = OpenCounting();
+    const auto batch = MakeBatch(u"loose job");
+    const auto page = MakePage(batch, u"Page 1");
+    dialog.AddBatchToMonitor(batch, {page});
+
+    // The server answers, but without its settings.
+    peer_->SetAnswer(peer::Procedure::GetPrintSettings, peer::Answer::WithStatus(5));
+    dialog.RunCycle();
+    EXPECT_FALSE(dialog.GetRIPTask().IsRunning());
+    EXPECT_EQ(batch->GetState(), CBatch::STATE_NEW);
+    EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo");
+    ASSERT_NE(dialog.GetReconnectTimer(), 0);
+    EXPECT_FALSE(dialog.StartNextBatch());
+
+    // Settings again: the reconnect timer's cycle starts the batch.
+    peer_->SetAnswer(peer::Procedure::GetPrintSettings, peer::Answer{});
+    Fire(dialog.GetReconnectTimer());
+    ASSERT_TRUE(WaitFor([&] { return runs_ == 1; }));
+    ASSERT_TRUE(WaitIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->GetState(), CPage::STATE_ERROR);
+    EXPECT_EQ(batch->GetState(), CBatch::STATE_ERROR);
+    EXPECT_FALSE(dialog.IsOkToRIP());
+    EXPECT_FALSE(OkBox()->isChecked());
+    EXPECT_EQ(Light(), "red");
+    EXPECT_EQ(dialog.GetMonitor().GetTree().topLevelItemCount(), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].rfind("RIP Error: ", 0), 0u) << boxes.texts[0];
+    EXPECT_GT(boxes.texts[0].size(), std::string("RIP Error: ").size());
+    // Nothing chains on: the first scan's timer, still armed, checks the
+    // switch and scans nothing of the folder that holds a job.
+    ASSERT_NE(dialog.GetHotTimer(), 0);
+    Fire(dialog.GetHotTimer());
+    EXPECT_EQ(dialog.GetHotTimer(), 0);
+    EXPECT_FALSE(dialog.GetHotTask().IsRunning());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(passes_, 0);
+    EXPECT_EQ(Names(hot_.path()), std::set<std::string>{"@wedding.kpj"});
+}
