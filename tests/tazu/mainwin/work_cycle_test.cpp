@@ -3,6 +3,8 @@
 // output folder, and disposed of; the tree and the preview are read at every
 // signal of the RIP task. Switching "Ok to RIP" off mid-batch asks whether
 // to stop; a stopped batch gives its job back.
+#include <QAction>
+#include <QMenu>
 #include <QSemaphore>
 
 #include <atomic>
@@ -326,4 +328,46 @@ TEST_F(WorkCycleTest, NoBatchStartsWithoutSettingsAndAFailedPageStopsTheChain)
     QCoreApplication::processEvents();
     EXPECT_EQ(passes_, 0);
     EXPECT_EQ(FolderNames(hot_.path()), std::vector<std::string>{"@wedding.kpj"});
+}
+
+// While a batch is RIPed the File menu greys "Setup RIP" and "Exit", and
+// Exit and the setup are refused; once it has ended they are open again.
+TEST_F(WorkCycleTest, WhileABatchRunsSetupAndExitAreRefused)
+{
+    CMainDlg_RIP& dialog = OpenCounting();
+    HoldPages();
+    ScanTwice();
+    ASSERT_TRUE(WaitFor([&] { return held_.load(); }));
+    const auto action = [&](int id) { return dialog.findChild<QAction*>(QString::number(id)); };
+    auto* file = qobject_cast<QMenu*>(action(CMainDlg_RIP::ID_SETUP_RIP)->parent());
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    EXPECT_FALSE(action(CMainDlg_RIP::ID_SETUP_RIP)->isEnabled());
+    EXPECT_FALSE(action(CMainDlg_RIP::ID_APP_EXIT)->isEnabled());
+    EXPECT_TRUE(action(CMainDlg_RIP::ID_OPTIONS)->isEnabled());
+
+    // Triggered all the same (a shortcut): a beep, no setup dialog, no end.
+    QTimer watcher;
+    bool modal = false;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            modal = true;
+            shown->close();
+        }
+    });
+    watcher.start(0);
+    action(CMainDlg_RIP::ID_SETUP_RIP)->trigger();
+    action(CMainDlg_RIP::ID_APP_EXIT)->trigger();
+    watcher.stop();
+    EXPECT_FALSE(modal);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.GetRIPTask().IsRunning());
+
+    hold_ = false;
+    gate_.release(2);
+    ASSERT_TRUE(WaitFor([&] { return runs_ == 1; }));
+    emit file->aboutToShow();
+    EXPECT_TRUE(action(CMainDlg_RIP::ID_SETUP_RIP)->isEnabled());
+    EXPECT_TRUE(action(CMainDlg_RIP::ID_APP_EXIT)->isEnabled());
+    ASSERT_TRUE(WaitIdle());
 }
