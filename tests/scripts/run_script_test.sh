@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs scripts/run.sh headless with the programs of the build given, in a
+# temporary home: waits until the station has printed every demo job (the
+# hot folder empty, a RIP job file for each), ends it with SIGTERM and
+# checks the output files, the saved settings and that the peer stopped.
+#   run_script_test.sh BUILD
+set -euo pipefail
+build=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+home=$(mktemp -d)
+script_pid=
+cleanup() {
+  [ -n "$script_pid" ] && kill -KILL "$script_pid" 2>/dev/null || true
+  rm -rf "$home"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- run.sh output" >&2
+  cat "$home/run.log" >&2 || true
+  exit 1
+}
+
+export HOME=$home
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR RASTELO_MACHINE_HIVE
+export RASTELO_PIPE_DIR=$home/pipes
+export QT_QPA_PLATFORM=offscreen
+export RASTELO_RUN_BUILD=$build RASTELO_RUN_SKIP_BUILD=1
+
+bash "$root/scripts/run.sh" >"$home/run.log" 2>&1 &
+script_pid=$!
+
+demo=$home/.local/share/rastelo/demo
+jobs=4
+# The demo's four jobs are printed and deleted from the hot folder; a batch
+# that fails gives its file back, so this then runs out of time.
+deadline=$((SECONDS + 300))
+until [ -d "$demo/hot" ] && ! compgen -G "$demo/hot/@*.kpj" >/dev/null &&
+  [ "$(find "$demo/output" -maxdepth 1 -name '@*.kpj' 2>/dev/null | wc -l)" -eq "$jobs" ]; do
+  kill -0 "$script_pid" 2>/dev/null || fail "run.sh ended early"
+  [ $SECONDS -lt $deadline ] || fail "the demo jobs were not printed in time"
+  sleep 0.2
+done
+
+kill -TERM "$script_pid"
+wait "$script_pid" && code=0 || code=$?
+script_pid=
+[ "$code" -eq 0 ] || fail "run.sh ended with $code"
+
+# Image files beside the RIP job files: JPEG, one per page and copy kind.
+images=$(find "$demo/output" -maxdepth 1 -name '@*#*.spl' | wc -l)
+[ "$images" -ge 5 ] || fail "expected at least 5 image files, found $images"
+while IFS= read -r -d '' image; do
+  [ "$(head -c 3 "$image" | od -An -tx1 | tr -d ' ')" = ffd8ff ] || fail "not a JPEG: $image"
+done < <(find "$demo/output" -maxdepth 1 -name '@*#*.spl' -print0)
+
+# The settings saved at the orderly end: every section, and the demo's
+# hot folder and RIP folder.
+hive=$home/.config/rastelo/user-hive.txt
+[ -f "$hive" ] || fail "no settings saved"
+for section in General Hot RIP 'Index Line - Bitmaps' 'Index Line - Scripts' LUTs; do
+  grep -qF "Rastelo\\$section]" "$hive" || fail "section $section not saved"
+done
+grep -qF "$demo/output" "$hive" || fail "the RIP folder is not the demo's"
+
+# The peer is gone with the station.
+grep -q '^listening' "$demo/server/printserver.log" || fail "the peer never listened"
+python3 - "$home/pipes/kw_rastelo" <<'PY' || fail "the peer still listens"
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+try:
+    s.connect(sys.argv[1])
+except OSError:
+    sys.exit(0)
+sys.exit(1)
+PY
+echo "run.sh printed $jobs jobs into $images image files and ended in order"
