@@ -18,6 +18,7 @@
 
 #include "platform/mfc/profile.h"
 #include "platform/registry/registry.h"
+#include "platform/win32/error_codes.h"
 #include "tazu/foundation/Hot.h"
 #include "tazu/printserver/RIPSettings.h"
 

@@ -19,6 +19,7 @@
 
 #include "platform/mfc/profile.h"
 #include "platform/registry/registry.h"
+#include "platform/win32/error_codes.h"
 #include "support/registry_sandbox.h"
 
 namespace {
