@@ -15,8 +15,13 @@ HRESULT LastErrorResult() { return HRESULT_FROM_WIN32(GetLastError()); }
 
 class FileStream : public Object<FileStream, IStream> {
 public:
-    explicit FileStream(HANDLE file, DWORD mode) : file_(file), mode_(mode) {}
-    ~FileStream() override { CloseHandle(file_); }
+    // owned: the stream closes the handle when it goes.
+    FileStream(HANDLE file, DWORD mode, bool owned) : file_(file), mode_(mode), owned_(owned) {}
+    ~FileStream() override
+    {
+        if (owned_)
+            CloseHandle(file_);
+    }
 
     STDMETHOD(Read)(void* buffer, ULONG count, ULONG* read) override
     {
@@ -97,6 +102,7 @@ public:
 private:
     HANDLE file_;
     DWORD mode_;
+    bool owned_;
 };
 
 DWORD ShareModeOf(DWORD mode)
@@ -124,11 +130,25 @@ HRESULT CreateFileStream(LPCWSTR path, DWORD mode, IStream** stream)
     HANDLE file = CreateFileW(path, access, com::ShareModeOf(mode), nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return HRESULT_FROM_WIN32(GetLastError());
-    auto* created = new (std::nothrow) com::FileStream(file, mode);
+    auto* created = new (std::nothrow) com::FileStream(file, mode, true);
     if (!created) {
         CloseHandle(file);
         return E_OUTOFMEMORY;
     }
+    *stream = created;
+    return S_OK;
+}
+
+HRESULT CreateFileStreamOnHandle(HANDLE file, DWORD mode, IStream** stream)
+{
+    if (!stream)
+        return E_POINTER;
+    *stream = nullptr;
+    if (file == nullptr || file == INVALID_HANDLE_VALUE)
+        return E_HANDLE;
+    auto* created = new (std::nothrow) com::FileStream(file, mode, false);
+    if (!created)
+        return E_OUTOFMEMORY;
     *stream = created;
     return S_OK;
 }

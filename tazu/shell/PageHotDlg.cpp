@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
 
 #include "platform/mfc/cstring.h"
 #include "tazu/foundation/Hot.h"
@@ -17,6 +19,7 @@
 #include "tazu/shell/DialogUnits.h"
 #include "tazu/shell/FolderItemDelegate.h"
 #include "tazu/shell/HotPageOwner.h"
+#include "tazu/shell/HotPeriod.h"
 #include "tazu/shell/IntDefault.h"
 #include "tazu/shell/PageHotSetDlg.h"
 #include "tazu/shell/Resources.h"
@@ -42,12 +45,36 @@ QPushButton* IconButton(int id, UINT icon)
     return button;
 }
 
+// The period field takes digits only, and only while they stay within the
+// longest period; it may be emptied on the way to a new number.
+class PeriodValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int&) const override
+    {
+        if (text.isEmpty())
+            return Intermediate;
+        for (const QChar c : text)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+        bool number = false;
+        const int value = text.toInt(&number);
+        return number && value <= kMaxHotPeriod ? Acceptable : Invalid;
+    }
+};
+
+int ClampPeriod(int period)
+{
+    return std::clamp(period, 0, kMaxHotPeriod);
+}
+
 } // namespace
 
 // The members start with the globals: every write of the controls, the
 // first ones included, stores the period field back into HotPeriod.
 CPageHotDlg::CPageHotDlg(CHotPageOwner& owner, QWidget* parent)
-    : QWidget(parent), m_owner(owner), m_hotEnabled(HotEnabled), m_period(HotPeriod)
+    : QWidget(parent), m_owner(owner), m_hotEnabled(HotEnabled), m_period(ClampPeriod(HotPeriod))
 {
     setObjectName(ControlName(IDD));
     BuildControls();
@@ -55,6 +82,11 @@ CPageHotDlg::CPageHotDlg(CHotPageOwner& owner, QWidget* parent)
 }
 
 CPageHotDlg::~CPageHotDlg()
+{
+    OnDestroy();
+}
+
+void CPageHotDlg::OnDestroy()
 {
     UpdateData(true);
     HotEnabled = m_hotEnabled;
@@ -64,9 +96,7 @@ CPageHotDlg::~CPageHotDlg()
 void CPageHotDlg::BuildControls()
 {
     m_periodEdit = Named(new QLineEdit, IDC_PERIOD);
-    // A number field: only digits can be typed.
-    m_periodEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_periodEdit));
+    m_periodEdit->setValidator(new PeriodValidator(m_periodEdit));
     m_periodEdit->setFixedWidth(DialogUnitsToPixels(font(), 22, 13).width() + 8);
 
     m_list = Named(new QListWidget, IDC_FOLDERS);
@@ -126,19 +156,19 @@ void CPageHotDlg::OnInitDialog()
     UpdateButtons();
     LoadCurrent();
     m_hotEnabled = HotEnabled;
-    m_period = HotPeriod;
+    m_period = ClampPeriod(HotPeriod);
     UpdateData(false);
 }
 
-void CPageHotDlg::UpdateData(bool save, bool reportPeriod)
+void CPageHotDlg::UpdateData(bool save)
 {
     DDX_Check(save, m_enableFolderBox, m_enableFolder);
-    if (!save || reportPeriod) {
-        DDX_Int(save, m_periodEdit, m_period);
+    if (!save) {
+        DDX_Int(false, m_periodEdit, m_period);
         return;
     }
     if (const std::optional<int> period = ParseIntField(CString(m_periodEdit->text()).str()))
-        m_period = *period;
+        m_period = ClampPeriod(*period);
 }
 
 int CPageHotDlg::Selection() const
@@ -267,7 +297,7 @@ void CPageHotDlg::OnDown()
 
 void CPageHotDlg::OnChangePeriod()
 {
-    UpdateData(true, true);
+    UpdateData(true);
     HotPeriod = m_period;
     m_owner.ArmHotTimer();
 }

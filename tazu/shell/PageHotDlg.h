@@ -36,8 +36,12 @@ public:
     // Shows HotFolders, HotEnabled and HotPeriod; writing the period into
     // its field already arms the owner's timer.
     explicit CPageHotDlg(CHotPageOwner& owner, QWidget* parent = nullptr);
-    // Stores the carried HotEnabled and the period back.
+    // Stores the carried HotEnabled and the period back (OnDestroy).
     ~CPageHotDlg() override;
+
+    // Stores the carried HotEnabled and the period back; the main dialog
+    // calls it when it ends, before the settings are saved.
+    void OnDestroy();
 
     // Rebuilds the current folder's record from the switch and the settings
     // pages (it gets a new id) and stores it over the record in HotFolders.
@@ -57,10 +61,9 @@ private slots:
 private:
     void BuildControls();
     void OnInitDialog();
-    // Moves the members into the controls (false) or back (true). A period
-    // that is not a number keeps the member; only the period's own change
-    // reports it, so one bad text is not reported again by every button.
-    void UpdateData(bool save, bool reportPeriod = false);
+    // Moves the members into the controls (false) or back (true). An
+    // emptied period field keeps the period until a number is typed.
+    void UpdateData(bool save);
     void UpdateButtons();
     void LoadCurrent();
     void MoveCurrent(int by);

@@ -150,11 +150,102 @@ QImage Splash()
     return image;
 }
 
+// The monitor tree's pictures, each 16 x 15 on the tree's white: a page
+// and a closed folder in six states (plain, paused, printed in grey, being
+// RIPed with a green arrow, failed with a red arrow, blank), then an open
+// folder plain, paused and grey.
+constexpr int kStateWidth = 16, kStateHeight = 15;
+
+enum class Holder { Page, Folder, OpenFolder };
+enum class Mark { None, Pause, Grey, GreenArrow, RedArrow, Blank };
+
+void DrawHolder(QPainter& p, Holder holder, bool grey, bool lines)
+{
+    const QColor edge = grey ? QColor(150, 150, 150) : QColor(64, 64, 64);
+    p.setPen(QPen(edge, 1));
+    if (holder == Holder::Page) {
+        p.setBrush(grey ? QColor(220, 220, 220) : QColor(255, 255, 255));
+        p.drawPolygon(QPolygonF({QPointF(3.5, 0.5), QPointF(9.5, 0.5), QPointF(12.5, 3.5), QPointF(12.5, 13.5),
+                                 QPointF(3.5, 13.5)}));
+        p.drawLine(QPointF(9.5, 0.5), QPointF(9.5, 3.5));
+        p.drawLine(QPointF(9.5, 3.5), QPointF(12.5, 3.5));
+        if (lines) {
+            p.setPen(QPen(grey ? QColor(170, 170, 170) : QColor(0, 0, 160), 1));
+            for (int y = 5; y <= 11; y += 2)
+                p.drawLine(5, y, 10, y);
+        }
+        return;
+    }
+    const QColor body = grey ? QColor(200, 200, 200) : QColor(250, 210, 80);
+    p.setBrush(body.darker(115));
+    p.drawPolygon(QPolygonF({QPointF(0.5, 3.5), QPointF(5.5, 3.5), QPointF(6.5, 4.5), QPointF(14.5, 4.5),
+                             QPointF(14.5, 13.5), QPointF(0.5, 13.5)}));
+    p.setBrush(body);
+    if (holder == Holder::Folder)
+        p.drawRect(QRectF(0.5, 5.5, 14, 8));
+    else
+        p.drawPolygon(QPolygonF({QPointF(2.5, 7.5), QPointF(15.5, 7.5), QPointF(13.5, 13.5), QPointF(0.5, 13.5)}));
+    if (!lines) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255));
+        p.drawRect(QRectF(4, 8, 7, 4));
+    }
+}
+
+void DrawMark(QPainter& p, Mark mark)
+{
+    p.setPen(Qt::NoPen);
+    switch (mark) {
+    case Mark::Pause:
+        p.setBrush(QColor(0, 0, 0));
+        p.drawRect(QRectF(10, 8, 2, 6));
+        p.drawRect(QRectF(13, 8, 2, 6));
+        break;
+    case Mark::GreenArrow:
+    case Mark::RedArrow:
+        p.setPen(QPen(QColor(0, 0, 0), 0.8));
+        p.setBrush(mark == Mark::GreenArrow ? QColor(0, 190, 0) : QColor(230, 0, 0));
+        p.drawPolygon(QPolygonF({QPointF(0.5, 6), QPointF(5, 6), QPointF(5, 3), QPointF(10, 8), QPointF(5, 13),
+                                 QPointF(5, 10), QPointF(0.5, 10)}));
+        break;
+    default:
+        break;
+    }
+}
+
+QImage PageStates()
+{
+    const struct {
+        Holder holder;
+        Mark mark;
+    } pictures[] = {
+        {Holder::Page, Mark::None},         {Holder::Page, Mark::Pause},        {Holder::Page, Mark::Grey},
+        {Holder::Page, Mark::GreenArrow},   {Holder::Page, Mark::RedArrow},     {Holder::Page, Mark::Blank},
+        {Holder::Folder, Mark::None},       {Holder::Folder, Mark::Pause},      {Holder::Folder, Mark::Grey},
+        {Holder::Folder, Mark::GreenArrow}, {Holder::Folder, Mark::RedArrow},   {Holder::Folder, Mark::Blank},
+        {Holder::OpenFolder, Mark::None},   {Holder::OpenFolder, Mark::Pause},  {Holder::OpenFolder, Mark::Grey},
+    };
+    QImage image = NewImage(kStateWidth * 15, kStateHeight, QColor(255, 255, 255));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 15; ++i) {
+        p.save();
+        p.translate(i * kStateWidth, 0);
+        p.setClipRect(0, 0, kStateWidth, kStateHeight);
+        DrawHolder(p, pictures[i].holder, pictures[i].mark == Mark::Grey, pictures[i].mark != Mark::Blank);
+        DrawMark(p, pictures[i].mark);
+        p.restore();
+    }
+    return image;
+}
+
 } // namespace
 
 QImage LoadResourceBitmap(UINT id)
 {
     switch (id) {
+    case IDB_PAGE_STATES:
+        return PageStates();
     case IDB_SPLASH:
         return Splash();
     case IDB_SCALE:

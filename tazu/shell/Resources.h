@@ -20,6 +20,8 @@ enum : UINT {
 
 // Bitmaps.
 enum : UINT {
+    // The monitor tree's state pictures: fifteen of 16 x 15 side by side.
+    IDB_PAGE_STATES = 107,
     IDB_SPLASH = 117,
     IDB_SCALE = 118,
     IDB_OFFSET_X = 119,

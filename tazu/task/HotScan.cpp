@@ -2,6 +2,7 @@
 #include "Almek/FileHelpers.h"
 #include "platform/com/apartment.h"
 #include "platform/win32/event.h"
+#include "platform/win32/folder_search.h"
 #include "platform/win32/wait.h"
 #include "tazu/foundation/Batch.h"
 #include "tazu/foundation/ImageSource.h"
@@ -10,35 +11,6 @@
 #include "tazu/task/HotTaskThread.h"
 
 namespace {
-
-// The entries of one folder search, one at a time; closed when it goes.
-class FolderSearch {
-public:
-    explicit FolderSearch(CString pattern) : m_pattern(std::move(pattern)) {}
-    ~FolderSearch()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            FindClose(m_handle);
-    }
-    FolderSearch(const FolderSearch&) = delete;
-    FolderSearch& operator=(const FolderSearch&) = delete;
-
-    // The next entry; false after the last.
-    bool Next(WIN32_FIND_DATAW& data)
-    {
-        if (!m_started) {
-            m_started = true;
-            m_handle = FindFirstFileW(m_pattern, &data);
-            return m_handle != INVALID_HANDLE_VALUE;
-        }
-        return m_handle != INVALID_HANDLE_VALUE && FindNextFileW(m_handle, &data);
-    }
-
-private:
-    CString m_pattern;
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-    bool m_started = false;
-};
 
 bool StartsWithPrefix(const CString& name, const CString& prefix)
 {
@@ -165,7 +137,7 @@ void CHotTask::CMyThread::ScanFiles(const CHotFolder& folder, const CString& fol
     CState& state = GetFolderState(key);
     state.BeginPass(m_task.m_reset);
     {
-        FolderSearch search(folderPath + u"@*.kpj");
+        win32::FolderSearch search(folderPath + u"@*.kpj");
         WIN32_FIND_DATAW data{};
         while (!IsStopping() && search.Next(data)) {
             const CString name(data.cFileName);
@@ -198,7 +170,7 @@ void CHotTask::CMyThread::ScanFiles(const CHotFolder& folder, const CString& fol
 void CHotTask::CMyThread::ScanSubfolders(const CHotFolder& folder, const CString& folderPath,
                                          const CPacks::CPack& pack, std::vector<CString>& scanned)
 {
-    FolderSearch search(folderPath + u"*.*");
+    win32::FolderSearch search(folderPath + u"*.*");
     WIN32_FIND_DATAW data{};
     while (!IsStopping() && search.Next(data)) {
         const CString name(data.cFileName);

@@ -3,6 +3,8 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/file_stream.h"
 #include "platform/com/memory_stream.h"
+#include "platform/win32/file.h"
+#include "platform/win32/handle.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -64,6 +66,33 @@ TEST(Streams, FileStreamBehavesAsAStream)
     ComPtr<IStream> missing;
     EXPECT_EQ(CreateFileStream(dir.wide("none").c_str(), STGM_READ, &missing), HRESULT_FROM_WIN32(2));
     EXPECT_FALSE(missing);
+}
+
+TEST(Streams, AStreamOnAHandleLeavesTheHandleOpenAndSeeksIn64Bits)
+{
+    TempDir dir;
+    HANDLE file = CreateFileW(dir.wide("h.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    {
+        ComPtr<IStream> s;
+        ASSERT_EQ(CreateFileStreamOnHandle(file, STGM_READWRITE, &s), S_OK);
+        ExerciseStream(s);
+        // Past 4 GiB, where a 32-bit position would wrap.
+        ULARGE_INTEGER pos{};
+        ASSERT_EQ(s->Seek(Offset((1ll << 32) + 5), STREAM_SEEK_SET, &pos), S_OK);
+        EXPECT_EQ(pos.QuadPart, (1ull << 32) + 5);
+        pos.QuadPart = 77;
+        EXPECT_TRUE(FAILED(s->Seek(Offset(-((1ll << 32) + 6)), STREAM_SEEK_CUR, &pos)));
+        EXPECT_EQ(pos.QuadPart, 77u);
+        ASSERT_EQ(s->Seek(Offset(0), STREAM_SEEK_SET, nullptr), S_OK);
+    }
+    // The stream is gone; the handle is still the caller's.
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "Q", 1, &written, nullptr));
+    EXPECT_TRUE(CloseHandle(file));
+    ComPtr<IStream> none;
+    EXPECT_EQ(CreateFileStreamOnHandle(INVALID_HANDLE_VALUE, STGM_READ, &none), E_HANDLE);
 }
 
 TEST(Streams, CopyToMovesTheRest)

@@ -337,17 +337,27 @@ TEST_F(HotPageTest, PeriodFieldStoresAndArmsOnEveryChange)
     QTest::keyClicks(Edit(CPageHotDlg::IDC_PERIOD), QStringLiteral("-x "));
     EXPECT_EQ(Text(CPageHotDlg::IDC_PERIOD), "30");
 
-    // An emptied field is reported and keeps the period.
+    // An emptied field is not reported and keeps the period.
     owner_.armedWith.clear();
     Edit(CPageHotDlg::IDC_PERIOD)->clear();
-    EXPECT_EQ(reported_, std::vector<std::string>{"1115"});
+    EXPECT_TRUE(reported_.empty());
     EXPECT_EQ(HotPeriod, 30);
     EXPECT_EQ(owner_.armedWith, std::vector<int>{30});
-    // Selecting a folder writes the kept period back, without another report.
+    // Selecting a folder writes the kept period back, without a report.
     HotFolders.append(Folder(u"", u"/a"));
     Click(CPageHotDlg::IDC_NEW);
     EXPECT_EQ(Text(CPageHotDlg::IDC_PERIOD), "30");
-    EXPECT_EQ(reported_.size(), 1u);
+    EXPECT_TRUE(reported_.empty());
+
+    // The field holds at most a day: a digit that would pass it is refused,
+    // so the milliseconds of the timer never overflow.
+    Type(CPageHotDlg::IDC_PERIOD, "86400");
+    EXPECT_EQ(HotPeriod, 86400);
+    Type(CPageHotDlg::IDC_PERIOD, "90000");
+    EXPECT_EQ(Text(CPageHotDlg::IDC_PERIOD), "9000");
+    EXPECT_EQ(HotPeriod, 9000);
+    QTest::keyClicks(Edit(CPageHotDlg::IDC_PERIOD), QStringLiteral("9"));
+    EXPECT_EQ(Text(CPageHotDlg::IDC_PERIOD), "9000");
 
     // 0 is stored as typed; the timer counts it as 10 s.
     Type(CPageHotDlg::IDC_PERIOD, "0");
@@ -355,6 +365,20 @@ TEST_F(HotPageTest, PeriodFieldStoresAndArmsOnEveryChange)
     EXPECT_EQ(owner_.armedWith.back(), 0);
     Close();
     EXPECT_EQ(HotPeriod, 0);
+}
+
+TEST_F(HotPageTest, APeriodOutsideTheFieldsRangeIsShownWithinIt)
+{
+    const struct {
+        int stored, shown;
+    } cases[] = {{-5, 0}, {86401, 86400}, {2147483647, 86400}, {600, 600}};
+    for (const auto& c : cases) {
+        HotPeriod = c.stored;
+        Open();
+        EXPECT_EQ(Text(CPageHotDlg::IDC_PERIOD), std::to_string(c.shown)) << c.stored;
+        Close();
+        EXPECT_EQ(HotPeriod, c.shown) << c.stored;
+    }
 }
 
 TEST(FolderItem, TextAndIconOfARow)

@@ -30,17 +30,17 @@ TEST(Resources, BitmapsAtTheirOwnSizes)
     } cases[] = {
         {IDB_SPLASH, {420, 260}}, {IDB_SCALE, {16, 16}},     {IDB_OFFSET_X, {16, 16}}, {IDB_OFFSET_Y, {16, 16}},
         {IDB_INTENSITY, {16, 16}}, {IDB_CONTRAST, {16, 16}}, {IDB_RED, {16, 16}},      {IDB_GREEN, {16, 16}},
-        {IDB_BLUE, {16, 16}},      {IDB_RESET, {16, 16}},
+        {IDB_BLUE, {16, 16}},      {IDB_RESET, {16, 16}},     {IDB_PAGE_STATES, {240, 15}},
     };
     for (const auto& c : cases) {
         const QImage bitmap = LoadResourceBitmap(c.id);
         EXPECT_EQ(bitmap.size(), c.size) << c.id;
         // The labels stand on the dialog grey that the statics map.
-        if (c.id != IDB_SPLASH) {
+        if (c.id != IDB_SPLASH && c.id != IDB_PAGE_STATES) {
             EXPECT_EQ(bitmap.pixel(2, 14), qRgb(192, 192, 192)) << c.id;
         }
     }
-    EXPECT_TRUE(LoadResourceBitmap(107).isNull());
+    EXPECT_TRUE(LoadResourceBitmap(999).isNull());
 }
 
 TEST(Resources, IconsAtBothSizes)

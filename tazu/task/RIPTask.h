@@ -1,0 +1,106 @@
+// CRIPTask: prints one batch at a time.
+//
+// The owner (the main dialog) hands an idle task a batch and its pages
+// (Start). A worker thread at below-normal priority then writes the
+// batch's RIP job file into the RIP output folder, opens an output object
+// for the batch (image files or the printer, by the output settings
+// received last from the print server, which stay fixed for the run),
+// writes the job-level spool data and RIPs the pages one after another
+// into the job file and through the output. A batch that ends well leaves
+// the job file, under its final name, with its spool or image files for
+// the print server; any other end leaves nothing of the batch in the RIP
+// folder. There is no retry.
+//
+// Progress reaches the owner only through the signals below, emitted on
+// the worker thread (connect them queued). A run ends with exactly one of
+// batchFinished, batchError or batchStopped, then with printerFinished or
+// printerError; both of the last two come after the task went idle, so a
+// receiver that asks IsRunning sees it idle. The stop is sampled once, at
+// the end of the page loop: a batch whose job file was kept is always
+// reported finished, never stopped.
+//
+// Threads: the public functions run on the owner's (GUI) thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include <QList>
+#include <QObject>
+
+#include "platform/mfc/cstring.h"
+#include "platform/win32/scoped_handle.h"
+#include "platform/win32/types.h"
+
+class CBatch;
+class CPage;
+class CPrintTo;
+
+class CRIPTask : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes the output object of a run; null when there is none to make.
+    using OutputFactory = std::function<std::unique_ptr<CPrintTo>()>;
+
+    // owner: kept, not used. outputFactory: the output object of each run
+    // (CPrintTo::Create, by the active settings' output type, when empty).
+    explicit CRIPTask(QObject* owner, OutputFactory outputFactory = {});
+    // Stops a run and waits for it.
+    ~CRIPTask() override;
+    CRIPTask(const CRIPTask&) = delete;
+    CRIPTask& operator=(const CRIPTask&) = delete;
+
+    // Starts a run of the batch over pages, in order. Only while idle;
+    // when no output object or no thread can be made nothing starts and no
+    // signal follows.
+    void Start(std::shared_ptr<CBatch> batch, const QList<std::shared_ptr<CPage>>& pages);
+    // Asks the run to stop after the page it is at and waits for it,
+    // delivering the calling thread's events meanwhile.
+    void Stop();
+    bool IsRunning() const;
+    // Set by Start.
+    bool IsBatchMode() const;
+    // Why the last failed run failed; waits for a run to end first.
+    const CString& GetErrorText();
+
+signals:
+    void batchStarted(std::shared_ptr<CBatch> pBatch);
+    void batchFinished(std::shared_ptr<CBatch> pBatch);
+    void batchError(std::shared_ptr<CBatch> pBatch);
+    void batchStopped(std::shared_ptr<CBatch> pBatch);
+    void pageStarted(std::shared_ptr<CPage> pPage);
+    void pageFinished(std::shared_ptr<CPage> pPage);
+    void pageError(std::shared_ptr<CPage> pPage);
+    void printerFinished();
+    void printerError();
+
+private:
+    class CMyThread;
+
+    bool StartWorker();
+    // On the worker.
+    std::shared_ptr<CBatch> GetBatch() const;
+    std::shared_ptr<CPage> NextPage();
+
+    QObject* m_owner;
+    OutputFactory m_outputFactory;
+    std::shared_ptr<CBatch> m_batch;
+    QList<std::shared_ptr<CPage>> m_pages;
+    // Of the current or last run; replaced at each start.
+    std::unique_ptr<CPrintTo> m_output;
+    CString m_lastError;
+    BYTE m_batchMode = 0;
+    // The RIP folder and resolution of the run, taken when it starts.
+    CString m_ripFolder;
+    int m_dpi = 0;
+    // Manual-reset; set to ask the worker to stop.
+    win32::ScopedHandle m_stop;
+    // Manual-reset; signalled while no run is under way.
+    win32::ScopedHandle m_idle;
+    // Held by the worker from setting the idle event to the end of its last
+    // signal, and by the destructor after the stop, so that the task is not
+    // destroyed under that signal.
+    std::mutex m_lastSignal;
+};

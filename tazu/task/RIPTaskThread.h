@@ -1,0 +1,51 @@
+// The worker of one RIP run. Only the task's own sources include this.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "Almek/ErrorText.h"
+#include "tazu/foundation/Thread.h"
+#include "tazu/ripfile/RIPJobFile.h"
+#include "tazu/task/RIPTask.h"
+
+class CRIPTask::CMyThread final : public ozt::thread {
+public:
+    // Deletes itself when its run has ended.
+    explicit CMyThread(CRIPTask& task);
+
+protected:
+    // One run; the task's idle event is set on every way out.
+    int Process() override;
+
+private:
+    // The run once COM is initialised.
+    void RunBatch();
+    // Ends a run that could not begin (COM, the job file): the batch is
+    // reported failed with the worker's text and released.
+    void FailToBegin();
+    // After a failure that left the run's state unknown: the output's batch
+    // ended as failed and the output let go.
+    void AbandonOutput();
+    // Reports the end of a run that began, releases the batch and goes idle.
+    void EndRun(bool result, bool stopped);
+    // Sets the idle event and then sends the run's last signal.
+    void GoIdle(bool failed);
+    bool IsStopRequested() const;
+
+    // The job file of the batch with a page table of pageCount zeros.
+    bool CreateRIPJobFile(DWORD pageCount);
+    // The job-level spool data of the output.
+    bool WriteJobSpool(CPrintTo& output);
+    // One page record, and the page put out.
+    bool RIPPage(const std::shared_ptr<CPage>& page, CPrintTo& output);
+    bool WritePageRecord(CPage& page, CPrintTo& output, IBitmap* bitmap);
+    // Fills the page table and hands the file over, or removes the file and
+    // the batch's spool files.
+    bool FinishRIPJobFile(bool ok);
+
+    CRIPTask& m_task;
+    std::shared_ptr<CBatch> m_batch;
+    CErrorText m_errorText;
+    std::optional<CRIPJobFile> m_jobFile;
+};

@@ -1,0 +1,157 @@
+// The main dialog against the print server's peer on a pipe of a temporary
+// folder, with a hot folder, a RIP folder and an image output folder of its
+// own. Timers are fired by sending their events, so no test waits for one.
+#pragma once
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "MainWinFixture.h"
+#include "platform/rpc/print_server.h"
+#include "platform/win32/system_info.h"
+#include "support/dialog_driver.h"
+#include "tazu/foundation/Hot.h"
+#include "tazu/printserver/RIPSettings.h"
+#include "tazu/shell/MainDlgRIP.h"
+#include "tazu/shell/PageHotDlg.h"
+#include "tazu/shell/PageListCtl.h"
+#include "tazu/shell/PageMonitorDlg.h"
+#include "tazu/task/HotTask.h"
+#include "tazu/task/RIPTask.h"
+#include "tools/printserver/PrintServerPeer.h"
+#include "tools/settingswriter/SettingsEncoder.h"
+
+class MainDlgTest : public MainWinTest {
+protected:
+    static constexpr const char* kStation = "STATIONM";
+
+    void SetUp() override
+    {
+        MainWinTest::SetUp();
+        saved_ = rpc::GetDefaultTimeouts();
+        rpc::SetDefaultTimeouts({2000, 2000});
+        RipServerName.Empty();
+        RipPath = CString(rip_.path().string().c_str());
+        HotPeriod = 600;
+        HotEnabled = true;
+        HotFolders.clear();
+        CHotFolder folder;
+        folder.path = CString(hot_.path().string().c_str());
+        folder.description = u"Hot";
+        folder.afterPrinting = AfterPrinting::None;
+        HotFolders.append(folder);
+        content_.outputKind = settingswriter::kOutputImageFiles;
+        content_.targetPrinterName = u"Proof Station";
+        content_.outputFolder = out_.path().u16string();
+        content_.fileNamePrefix = u"out";
+    }
+    void TearDown() override
+    {
+        dialog_.reset();
+        if (peer_)
+            peer_->Stop();
+        HotFolders.clear();
+        rpc::SetDefaultTimeouts(saved_);
+    }
+
+    peer::PrintServerPeer& StartPeer()
+    {
+        if (peer_)
+            peer_->Stop();
+        peer_ = std::make_unique<peer::PrintServerPeer>();
+        peer_->SetSettingsBlock(settingswriter::EncodeSettingsBlock(content_));
+        peer_->ListenLocal((pipes_.path() / "kw_rastelo").string());
+        return *peer_;
+    }
+
+    // Makes the dialog and shows it: it connects and refreshes at once.
+    CMainDlg_RIP& Open()
+    {
+        dialog_ = std::make_unique<CMainDlg_RIP>();
+        dialog_->resize(720, 600);
+        dialog_->show();
+        return *dialog_;
+    }
+
+    // What the timer's running out does.
+    void Fire(int timer)
+    {
+        ASSERT_NE(timer, 0);
+        QTimerEvent event(timer);
+        QApplication::sendEvent(dialog_.get(), &event);
+    }
+
+    QCheckBox* OkBox() { return FindControl<QCheckBox>(dialog_.get(), CMainDlg_RIP::IDC_OK_TO_RIP); }
+    void ClickOkToRIP() { ClickButton(OkBox()); }
+
+    // Clicks "Ok to RIP"; a question it asks is answered with the button
+    // (none: no question is expected) and its text returned.
+    std::string ClickOkToRIPAnswering(std::optional<QMessageBox::StandardButton> answer)
+    {
+        std::string asked = "(no question)";
+        if (answer)
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                asked = box->text().toStdString();
+                Shot(*box, "stop-question");
+                box->button(*answer)->click();
+            });
+        ClickOkToRIP();
+        return asked;
+    }
+
+    std::vector<peer::Procedure> CallsOf(peer::Procedure procedure) const
+    {
+        std::vector<peer::Procedure> calls;
+        for (const peer::CallRecord& call : peer_->Calls())
+            if (call.procedure == procedure)
+                calls.push_back(call.procedure);
+        return calls;
+    }
+    size_t Count(peer::Procedure procedure) const { return CallsOf(procedure).size(); }
+
+    bool WaitIdle()
+    {
+        return WaitFor([&] { return !dialog_->GetHotTask().IsRunning() && !dialog_->GetRIPTask().IsRunning(); });
+    }
+
+    // The tree's items in order, each as its text, indented under its batch.
+    std::vector<std::string> TreeItems() const
+    {
+        std::vector<std::string> items;
+        const CPageListCtl& tree = dialog_->GetMonitor().GetTree();
+        for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* batch = tree.topLevelItem(i);
+            items.push_back(Text(batch->text(0)));
+            for (int j = 0; j < batch->childCount(); ++j)
+                items.push_back("  " + Text(batch->child(j)->text(0)));
+        }
+        return items;
+    }
+
+    void CopyJob(const std::string& fixture, const std::string& name)
+    {
+        fs::copy_file(kJobFixtures / fixture, hot_.path() / name, fs::copy_options::overwrite_existing);
+    }
+
+    ScopedEnvironment station_{kComputerNameVariable, kStation};
+    TempDir pipes_;
+    ScopedEnvironment pipeFolder_{"RASTELO_PIPE_DIR", pipes_.path().string()};
+    TempDir hot_;
+    TempDir rip_;
+    TempDir out_;
+    settingswriter::SettingsContent content_;
+    rpc::Timeouts saved_{};
+    std::unique_ptr<peer::PrintServerPeer> peer_;
+    std::unique_ptr<CMainDlg_RIP> dialog_;
+};

@@ -1,0 +1,203 @@
+// The main dialog: its connection to the print server and the title, the
+// "Ok to RIP" switch and the status light, the two timers of the work
+// cycle, and the tabs.
+#include <QAction>
+#include <QTabBar>
+
+#include <climits>
+
+#include "MainDlgFixture.h"
+#include "tazu/shell/Resources.h"
+
+namespace {
+
+using peer::Procedure;
+
+TEST_F(MainDlgTest, OpensConnectedWithTheOutputInTheTitleAndTheFirstScanArmed)
+{
+    StartPeer();
+    CMainDlg_RIP& dialog = Open();
+    EXPECT_EQ(dialog.objectName(), "202");
+    EXPECT_TRUE(dialog.IsConnected());
+    EXPECT_TRUE(dialog.IsOkToRIP());
+    EXPECT_TRUE(OkBox()->isChecked());
+    EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo: Proof Station");
+    ASSERT_GE(peer_->Calls().size(), 2u);
+    EXPECT_EQ(peer_->Calls()[0].procedure, Procedure::OpenSession);
+    EXPECT_EQ(peer_->Calls()[0].computer, kStation);
+    EXPECT_EQ(Count(Procedure::GetPrintSettings), 1u);
+    // The first scan comes 10 s after the start, whatever the period.
+    EXPECT_NE(dialog.GetHotTimer(), 0);
+    EXPECT_EQ(dialog.GetHotTimerInterval(), 10000);
+    EXPECT_EQ(dialog.GetReconnectTimer(), 0);
+    EXPECT_EQ(dialog.GetStatusIconId(), UINT(IDI_STATUS_IDLE));
+    EXPECT_EQ(Text(FindControl<QLabel>(&dialog, CMainDlg_RIP::IDC_SERVER_LABEL)->text()), "Dunmerrow");
+    Shot(dialog, "main-idle");
+
+    // The tabs: each page shows only under its own tab.
+    auto* tabs = FindControl<QTabBar>(&dialog, CMainDlg_RIP::IDC_TABS);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(Text(tabs->tabText(0)), " Monitor ");
+    EXPECT_EQ(Text(tabs->tabText(1)), " Automatic Settings ");
+    EXPECT_TRUE(dialog.GetMonitor().isVisible());
+    EXPECT_FALSE(dialog.GetHotPage().isVisible());
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(dialog.GetCurrentTab(), 1);
+    EXPECT_FALSE(dialog.GetMonitor().isVisible());
+    EXPECT_TRUE(dialog.GetHotPage().isVisible());
+    Shot(dialog, "main-hot-tab");
+    tabs->setCurrentIndex(0);
+    EXPECT_TRUE(dialog.GetMonitor().isVisible());
+}
+
+TEST_F(MainDlgTest, TheTitleNamesTheServerAndTheOutput)
+{
+    const struct {
+        const char16_t* server;
+        BYTE outputKind;
+        const char16_t* target;
+        const char* title;
+    } cases[] = {
+        {u"", settingswriter::kOutputImageFiles, u"Proof Station", "Rastelo: Proof Station"},
+        {u"", settingswriter::kOutputImageFiles, u"", "Rastelo"},
+        // Not reached (nothing listens there): the defaults name no output.
+        {u"127.0.0.1", settingswriter::kOutputImageFiles, u"Proof Station", "Rastelo - 127.0.0.1"},
+    };
+    StartPeer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        RipServerName = c.server;
+        content_.outputKind = c.outputKind;
+        content_.targetPrinterName = c.target;
+        peer_->SetSettingsBlock(settingswriter::EncodeSettingsBlock(content_));
+        if (!RipServerName.IsEmpty())
+            rpc::SetDefaultTimeouts({300, 300});
+        Open();
+        EXPECT_EQ(Text(dialog_->windowTitle()), c.title);
+        dialog_.reset();
+    }
+}
+
+// Unreachable, the station says nothing, works on the defaults and tries
+// again every 10 s; the first refresh that succeeds takes up the cycle.
+TEST_F(MainDlgTest, AnUnreachableServerIsTriedAgainByTheReconnectTimer)
+{
+    int passes = 0;
+    CMainDlg_RIP& dialog = Open();
+    QObject::connect(&dialog.GetHotTask(), &CHotTask::started, &dialog, [&] { ++passes; });
+    EXPECT_FALSE(dialog.IsConnected());
+    EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo");
+    EXPECT_NE(dialog.GetReconnectTimer(), 0);
+    EXPECT_EQ(dialog.GetHotTimer(), 0) << "no scan before the settings are there";
+    Shot(dialog, "main-unreachable");
+
+    // Still unreachable: armed again.
+    Fire(dialog.GetReconnectTimer());
+    EXPECT_NE(dialog.GetReconnectTimer(), 0);
+    EXPECT_EQ(passes, 0);
+
+    StartPeer();
+    Fire(dialog.GetReconnectTimer());
+    EXPECT_TRUE(dialog.IsConnected());
+    EXPECT_EQ(dialog.GetReconnectTimer(), 0);
+    EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo: Proof Station");
+    // Nothing to RIP: the cycle goes on with a scan pass.
+    EXPECT_TRUE(WaitFor([&] { return passes == 1; }));
+    EXPECT_TRUE(WaitIdle());
+
+    // The peer stopped: the next refresh fails, tries a fresh connection at
+    // once and arms the reconnect timer; restarted, it is reconnected.
+    peer_->Stop();
+    dialog.RunCycle();
+    EXPECT_FALSE(dialog.IsConnected());
+    EXPECT_NE(dialog.GetReconnectTimer(), 0);
+    EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo");
+    StartPeer();
+    Fire(dialog.GetReconnectTimer());
+    EXPECT_TRUE(dialog.IsConnected());
+    EXPECT_EQ(Count(Procedure::OpenSession), 1u) << "a new connection on the new peer";
+    EXPECT_EQ(dialog.GetReconnectTimer(), 0);
+}
+
+// With "Ok to RIP" off the reconnect timer only keeps the connection: it
+// starts no scan pass (which would claim a job nobody prints).
+TEST_F(MainDlgTest, WithOkToRIPOffTheReconnectTimerOnlyReconnects)
+{
+    int passes = 0;
+    CMainDlg_RIP& dialog = Open();
+    QObject::connect(&dialog.GetHotTask(), &CHotTask::started, &dialog, [&] { ++passes; });
+    EXPECT_EQ(ClickOkToRIPAnswering(std::nullopt), "(no question)");
+    EXPECT_FALSE(dialog.IsOkToRIP());
+    ASSERT_NE(dialog.GetReconnectTimer(), 0);
+
+    StartPeer();
+    Fire(dialog.GetReconnectTimer());
+    EXPECT_TRUE(dialog.IsConnected());
+    EXPECT_EQ(dialog.GetReconnectTimer(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.GetHotTask().IsRunning());
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(dialog.GetHotTimer(), 0);
+
+    // Switched on again, the cycle runs at once.
+    ClickOkToRIP();
+    EXPECT_TRUE(dialog.IsOkToRIP());
+    EXPECT_TRUE(WaitFor([&] { return passes == 1; }));
+    EXPECT_TRUE(WaitIdle());
+}
+
+// The period field re-arms the scan timer while "Ok to RIP" is on, with 10 s
+// for 0 or less, at most a day, and leaves an unchanged interval running.
+TEST_F(MainDlgTest, ThePeriodArmsTheScanTimerOnlyWhileOkToRIPIsOn)
+{
+    StartPeer();
+    CMainDlg_RIP& dialog = Open();
+    const struct {
+        int period;
+        int interval;
+    } cases[] = {{30, 30000}, {0, 10000}, {-5, 10000}, {86400, 86400000}, {INT_MAX, 86400000}, {1, 1000}};
+    for (const auto& c : cases) {
+        HotPeriod = c.period;
+        dialog.ArmHotTimer();
+        EXPECT_NE(dialog.GetHotTimer(), 0) << c.period;
+        EXPECT_EQ(dialog.GetHotTimerInterval(), c.interval) << c.period;
+    }
+    const int running = dialog.GetHotTimer();
+    dialog.ArmHotTimer();
+    EXPECT_EQ(dialog.GetHotTimer(), running) << "the same interval leaves the timer running";
+
+    // Typed into the period field.
+    auto* period = FindControl<QLineEdit>(&dialog.GetHotPage(), CPageHotDlg::IDC_PERIOD);
+    TypeInto(period, "45");
+    EXPECT_EQ(dialog.GetHotTimerInterval(), 45000);
+
+    // Off: the scan timer stops, and a changed period does not arm it.
+    ClickOkToRIPAnswering(std::nullopt);
+    EXPECT_EQ(dialog.GetHotTimer(), 0);
+    TypeInto(period, "20");
+    EXPECT_EQ(HotPeriod, 20);
+    EXPECT_EQ(dialog.GetHotTimer(), 0);
+}
+
+TEST_F(MainDlgTest, EnterAndEscapeNeverEndTheDialogCloseAndExitDo)
+{
+    StartPeer();
+    CMainDlg_RIP& dialog = Open();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+
+    // Close closes the connection first, then ends the dialog.
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_FALSE(dialog.IsConnected());
+    EXPECT_EQ(Count(Procedure::CloseSession), 1u);
+
+    Open();
+    dialog_->findChild<QAction*>(QString::number(CMainDlg_RIP::ID_APP_EXIT))->trigger();
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(Count(Procedure::CloseSession), 2u) << "the end closes the connection";
+}
+
+} // namespace

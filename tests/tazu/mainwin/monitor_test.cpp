@@ -1,0 +1,207 @@
+// The monitor tab: the batch being RIPed with its source, sender and send
+// time, and the preview of the page being RIPed, read back as pixels.
+#include <QLabel>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <limits>
+
+#include "MainWinFixture.h"
+#include "tazu/foundation/Options.h"
+#include "tazu/rip/ImageFileScriptPrint.h"
+#include "tazu/rip/JobPageRecord.h"
+#include "tazu/shell/PageListCtl.h"
+#include "tazu/shell/PageMonitorDlg.h"
+#include "tazu/shell/PreviewCtl.h"
+#include "tools/jobwriter/JobFileWriter.h"
+
+namespace {
+
+constexpr QRgb kGround = CPreviewScriptCtl::kBackground;
+constexpr QRgb kRed = 0xFFC80000;
+
+// A job page of 5 x 4 inches whose preview shows the red fixture picture.
+std::shared_ptr<CImageFileScriptPrint> RedJobPage(bool previewReady)
+{
+    JobPageRecord record;
+    record.pageName = u"Page 1";
+    record.imageName = u"sheet";
+    record.width = 5;
+    record.height = 4;
+    auto file = std::make_shared<CImageFileScriptPrint>(std::make_shared<CImageSource>(u"/nowhere/@job.kpj"), record,
+                                                        CString(u"detail"), CString(u"job"));
+    if (previewReady) {
+        ComPtr<IBitmap> bitmap;
+        EXPECT_EQ(jobwriter::LoadBitmapObject((kJobFixtures / "red.png").u16string(), bitmap), S_OK);
+        EXPECT_TRUE(file->SetPreview(bitmap.Get()));
+    }
+    return file;
+}
+
+// Every pixel of the picture has the colour.
+bool AllOf(const QImage& picture, QRgb colour)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != colour)
+                return false;
+    return !picture.isNull();
+}
+
+class MonitorTest : public MainWinTest {
+protected:
+    void SetUp() override
+    {
+        MainWinTest::SetUp();
+        saved_ = GetOptions().Get();
+        SetView(10, 10);
+        monitor_.resize(640, 520);
+    }
+    void TearDown() override { GetOptions().Set(saved_); }
+
+    static void SetView(float width, float height)
+    {
+        COptions::Values values = GetOptions().Get();
+        values.ViewSizeWidth = width;
+        values.ViewSizeHeight = height;
+        GetOptions().Set(values);
+    }
+    std::string Label(int id) const { return Text(monitor_.findChild<QLabel*>(QString::number(id))->text()); }
+    QImage Preview() const { return monitor_.GetPreview().Render(QSize(240, 240)); }
+
+    COptions::Values saved_;
+    CPageMonitorDlg monitor_;
+};
+
+TEST_F(MonitorTest, TheBatchBeingRIPedIsShownWithItsSourceSenderAndTime)
+{
+    for (int id : {CPageMonitorDlg::IDC_SOURCE, CPageMonitorDlg::IDC_SENT_BY, CPageMonitorDlg::IDC_SENT_AT})
+        EXPECT_EQ(Label(id), "") << id;
+
+    auto source = std::make_shared<CImageSource>(u"/nowhere/@job.kpj");
+    source->name = u"Smith wedding";
+    source->detail = u"Album 3";
+    source->user = u"ana";
+    source->computer = u"DESK3";
+    source->sent = 45000.75;
+    auto batch = std::make_shared<CBatch>(source, nullptr);
+    monitor_.GetTree().AddPage(MakePage(batch, u"Page 1"));
+    batch->SetState(CBatch::STATE_RIPING);
+    monitor_.ShowBatch(batch);
+    EXPECT_EQ(Label(CPageMonitorDlg::IDC_SOURCE), "Smith wedding [Album 3]");
+    EXPECT_EQ(Label(CPageMonitorDlg::IDC_SENT_BY), "ana@DESK3");
+    EXPECT_EQ(Label(CPageMonitorDlg::IDC_SENT_AT), "03/15/2023 18:00:00");
+    EXPECT_TRUE(monitor_.GetTree().topLevelItem(0)->isExpanded());
+    monitor_.show();
+    Shot(monitor_, "monitor-batch");
+
+    monitor_.ClearMonitor();
+    EXPECT_EQ(monitor_.GetTree().topLevelItemCount(), 0);
+    for (int id : {CPageMonitorDlg::IDC_SOURCE, CPageMonitorDlg::IDC_SENT_BY, CPageMonitorDlg::IDC_SENT_AT})
+        EXPECT_EQ(Label(id), "") << id;
+    EXPECT_FALSE(monitor_.GetPreview().IsActive());
+}
+
+TEST_F(MonitorTest, SendTimes)
+{
+    const struct {
+        DATE sent;
+        const char* text;
+    } cases[] = {
+        {0, "00:00:00"}, // no date given: the time of the epoch's day
+        {45000, "03/15/2023"},
+        {45000.5, "03/15/2023 12:00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "Invalid DateTime"},
+        {1e12, "Invalid DateTime"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text(FormatSentAt(c.sent).ToQString()), c.text) << c.sent;
+}
+
+TEST_F(MonitorTest, ThePreviewShowsAJobPageOnlyWhenItsMiniatureIsReady)
+{
+    const auto ready = RedJobPage(true);
+    CPreviewScriptCtl& preview = monitor_.GetPreview();
+    EXPECT_TRUE(AllOf(Preview(), kGround)) << "off after construction";
+
+    preview.SetPage(ready);
+    const QImage shown = Preview();
+    EXPECT_EQ(shown.pixel(120, 120), kRed) << "the page in the middle of the view";
+    EXPECT_EQ(shown.pixel(3, 3), kGround);
+    EXPECT_EQ(shown.pixel(120, 3), kGround) << "a page lower than the view";
+    monitor_.show();
+    Shot(monitor_, "monitor-preview");
+
+    // A page whose miniature is not there (yet, or any more) shows the ground.
+    preview.SetPage(RedJobPage(false));
+    EXPECT_TRUE(preview.IsActive());
+    EXPECT_TRUE(AllOf(Preview(), kGround));
+    ready->SetPreview(nullptr);
+    preview.SetPage(ready);
+    EXPECT_TRUE(AllOf(Preview(), kGround));
+
+    preview.SetPage(RedJobPage(true));
+    preview.ClearPage();
+    EXPECT_FALSE(preview.IsActive());
+    EXPECT_EQ(preview.GetPage(), nullptr);
+    EXPECT_TRUE(AllOf(Preview(), kGround));
+}
+
+TEST_F(MonitorTest, AViewSizeThatCannotBeScaledByShowsTheGroundOnly)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float width, height;
+    } views[] = {{0, 10}, {10, 0}, {-4, 10}, {10, -0.5f}, {nan, 10}, {10, nan}, {inf, 10}};
+    monitor_.GetPreview().SetPage(RedJobPage(true));
+    for (const auto& v : views) {
+        SetView(v.width, v.height);
+        EXPECT_TRUE(AllOf(Preview(), kGround)) << v.width << " x " << v.height;
+    }
+    SetView(10, 10);
+    EXPECT_EQ(Preview().pixel(120, 120), kRed);
+}
+
+TEST_F(MonitorTest, APageThatIsNoJobPageLeavesThePreviewOnWithNothingToDraw)
+{
+    const auto batch = MakeBatch(u"photos");
+    const auto page = MakePage(batch, u"IMG_0001.jpg");
+    monitor_.GetTree().AddPage(page);
+    monitor_.GetPreview().SetPage(RedJobPage(true));
+    page->SetState(CPage::STATE_RIPING);
+    monitor_.ShowPage(page);
+    EXPECT_TRUE(monitor_.GetPreview().IsActive());
+    EXPECT_EQ(monitor_.GetPreview().GetPage(), nullptr);
+    EXPECT_TRUE(AllOf(Preview(), kGround));
+    EXPECT_EQ(monitor_.GetTree().topLevelItem(0)->child(0)->icon(0).pixmap(16, 15).toImage(),
+              monitor_.GetTree().Image(3).pixmap(16, 15).toImage());
+}
+
+// The preview takes the mouse and the wheel and passes nothing on.
+TEST_F(MonitorTest, TheMouseOverThePreviewNeverReachesTheTab)
+{
+    struct Counter : QObject {
+        int events = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const QEvent::Type type = event->type();
+            if (type == QEvent::Wheel || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+                ++events;
+            return false;
+        }
+    } counter;
+    monitor_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&monitor_));
+    monitor_.installEventFilter(&counter);
+    CPreviewScriptCtl& preview = monitor_.GetPreview();
+    const QPoint middle = preview.rect().center();
+    QTest::mouseClick(&preview, Qt::LeftButton, {}, middle);
+    QWheelEvent wheel(QPointF(middle), QPointF(preview.mapToGlobal(middle)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&preview, &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    EXPECT_EQ(counter.events, 0);
+}
+
+} // namespace
