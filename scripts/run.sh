@@ -43,11 +43,14 @@ server=$demo/server
 mkdir -p "$hot" "$output" "$server"
 
 # The settings block: image files at 300 dpi (JPEG) beside the RIP job
-# files, colour management on from the built-in source space 1.
+# files, colour managed from the built-in source space 1 into the output
+# device's profile.
+python3 "$root/scripts/demo/make_profile.py" "$server/output.icc"
 python3 - "$server/settings.json" "$output" <<'EOF'
 import json, sys
 json.dump({
     "colour": {"mode": 1, "intent": 0, "source": 1},
+    "outputProfile": "output.icc",
     "images": {"target": "Demo image output", "resolution": 300, "format": 10, "quality": 2},
     "placement": {"bitmaps": 5, "jobs": 0},
     "indexLine": {"bitmaps": 1, "jobs": 1},

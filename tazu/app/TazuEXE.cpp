@@ -127,10 +127,9 @@ int CTazuEXE::Run()
 int CTazuEXE::ExitInstance()
 {
     if (QCoreApplication::instance()) {
-        // Windows left open (the splash of a start that failed) go with
-        // the Qt application, as they would with the process.
-        for (QWidget* window : QApplication::topLevelWidgets())
-            delete window;
+        // The splash of a start that failed goes with the Qt application,
+        // as it would with the process.
+        delete CSplashWnd::Current();
         delete QCoreApplication::instance();
     }
     return CWinApp::ExitInstance();

@@ -34,8 +34,8 @@ public:
     BOOL InitInstance() override;
     // QMfcApp::RunLoop; never reached, since InitInstance returns FALSE.
     int Run() override;
-    // Deletes the windows still open and the Qt application; returns the
-    // framework's exit result.
+    // Deletes the splash when it is still up, then the Qt application;
+    // returns the framework's exit result.
     int ExitInstance() override;
 
 private:

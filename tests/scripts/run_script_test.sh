@@ -48,11 +48,13 @@ wait "$script_pid" && code=0 || code=$?
 script_pid=
 [ "$code" -eq 0 ] || fail "run.sh ended with $code"
 
-# Image files beside the RIP job files: JPEG, one per page and copy kind.
+# Image files beside the RIP job files, one per page: JPEG, and holding
+# their pictures (a blank page of the demo's size takes about 15 KB).
 images=$(find "$demo/output" -maxdepth 1 -name '@*#*.spl' | wc -l)
-[ "$images" -ge 5 ] || fail "expected at least 5 image files, found $images"
+[ "$images" -eq 5 ] || fail "expected 5 image files, found $images"
 while IFS= read -r -d '' image; do
   [ "$(head -c 3 "$image" | od -An -tx1 | tr -d ' ')" = ffd8ff ] || fail "not a JPEG: $image"
+  [ "$(stat -c %s "$image")" -gt 16000 ] || fail "blank: $image"
 done < <(find "$demo/output" -maxdepth 1 -name '@*#*.spl' -print0)
 
 # The settings saved at the orderly end: every section, and the demo's
