@@ -3,6 +3,9 @@
 # temporary home: waits until the station has printed every demo job (the
 # hot folder empty, a RIP job file for each), ends it with SIGTERM and
 # checks the output files, the saved settings and that the peer stopped.
+# Then runs it again on a long job and ends it with SIGTERM while the job is
+# being RIPed: the job goes back to the hot folder under its own name and
+# the batch leaves no output.
 #   run_script_test.sh BUILD
 set -euo pipefail
 build=$1
@@ -77,4 +80,38 @@ except OSError:
     sys.exit(0)
 sys.exit(1)
 PY
-echo "run.sh printed $jobs jobs into $images image files and ended in order"
+
+# Second run: the station's own settings are kept, and a job being RIPed
+# when SIGTERM comes is given back.
+work=$(mktemp -d "$home/long.XXXXXX")
+python3 "$root/scripts/demo/make_photos.py" "$work"
+python3 - "$root/scripts/demo/landscapes.json" "$work/long.json" <<'PY'
+import json, sys
+job = json.load(open(sys.argv[1]))
+job["name"] = "Long job"
+job["pages"] = [dict(job["pages"][0], name="Page %d" % n) for n in range(1, 61)]
+json.dump(job, open(sys.argv[2], "w"))
+PY
+(cd "$work" && "$build/tools/jobwriter/cli/rastelo-jobwriter" long.json "@Long job.kpj")
+mv "$work/@Long job.kpj" "$demo/hot/"
+rm -rf "$work"
+
+bash "$root/scripts/run.sh" >"$home/run.log" 2>&1 &
+script_pid=$!
+deadline=$((SECONDS + 300))
+# Its RIP job file is named only when whole; its first page's image file
+# says that it is being RIPed.
+until compgen -G "$demo/output/@Long job_*#1.spl" >/dev/null; do
+  kill -0 "$script_pid" 2>/dev/null || fail "run.sh ended early"
+  [ $SECONDS -lt $deadline ] || fail "the long job was not started in time"
+  sleep 0.05
+done
+kill -TERM "$script_pid"
+wait "$script_pid" && code=0 || code=$?
+script_pid=
+[ "$code" -eq 0 ] || fail "run.sh ended with $code"
+[ "$(ls "$demo/hot")" = "@Long job.kpj" ] || fail "the long job was not given back: $(ls "$demo/hot")"
+! compgen -G "$demo/output/@Long job_*" >/dev/null || fail "the stopped batch left output"
+[ "$(find "$demo/output" -maxdepth 1 -name '@*.kpj' | wc -l)" -eq "$jobs" ] || fail "the first run's output changed"
+grep -qF "$demo/output" "$hive" || fail "the second run lost the RIP folder"
+echo "run.sh printed $jobs jobs into $images image files, gave a stopped job back and ended in order twice"
