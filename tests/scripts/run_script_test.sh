@@ -25,6 +25,29 @@ fail() {
   exit 1
 }
 
+# Runs COMMAND... until it succeeds, while run.sh runs, for up to 300 s.
+wait_for() {
+  local what=$1 deadline=$((SECONDS + 300))
+  shift
+  until "$@"; do
+    kill -0 "$script_pid" 2>/dev/null || fail "run.sh ended early"
+    [ $SECONDS -lt $deadline ] || fail "$what: not in time"
+    sleep 0.05
+  done
+}
+# Ends run.sh as a service manager would; it must end well.
+stop_run() {
+  kill -TERM "$script_pid"
+  local code=0
+  wait "$script_pid" || code=$?
+  script_pid=
+  [ "$code" -eq 0 ] || fail "run.sh ended with $code"
+}
+demo_printed() {
+  [ -d "$demo/hot" ] && ! compgen -G "$demo/hot/@*.kpj" >/dev/null &&
+    [ "$(find "$demo/output" -maxdepth 1 -name '@*.kpj' 2>/dev/null | wc -l)" -eq "$jobs" ]
+}
+
 export HOME=$home
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR RASTELO_MACHINE_HIVE
 export RASTELO_PIPE_DIR=$home/pipes
@@ -38,18 +61,8 @@ demo=$home/.local/share/rastelo/demo
 jobs=4
 # The demo's four jobs are printed and deleted from the hot folder; a batch
 # that fails gives its file back, so this then runs out of time.
-deadline=$((SECONDS + 300))
-until [ -d "$demo/hot" ] && ! compgen -G "$demo/hot/@*.kpj" >/dev/null &&
-  [ "$(find "$demo/output" -maxdepth 1 -name '@*.kpj' 2>/dev/null | wc -l)" -eq "$jobs" ]; do
-  kill -0 "$script_pid" 2>/dev/null || fail "run.sh ended early"
-  [ $SECONDS -lt $deadline ] || fail "the demo jobs were not printed in time"
-  sleep 0.2
-done
-
-kill -TERM "$script_pid"
-wait "$script_pid" && code=0 || code=$?
-script_pid=
-[ "$code" -eq 0 ] || fail "run.sh ended with $code"
+wait_for "the demo jobs printed" demo_printed
+stop_run
 
 # Image files beside the RIP job files, one per page: JPEG, and holding
 # their pictures (a blank page of the demo's size takes about 15 KB).
@@ -98,18 +111,10 @@ rm -rf "$work"
 
 bash "$root/scripts/run.sh" >"$home/run.log" 2>&1 &
 script_pid=$!
-deadline=$((SECONDS + 300))
 # Its RIP job file is named only when whole; its first page's image file
 # says that it is being RIPed.
-until compgen -G "$demo/output/@Long job_*#1.spl" >/dev/null; do
-  kill -0 "$script_pid" 2>/dev/null || fail "run.sh ended early"
-  [ $SECONDS -lt $deadline ] || fail "the long job was not started in time"
-  sleep 0.05
-done
-kill -TERM "$script_pid"
-wait "$script_pid" && code=0 || code=$?
-script_pid=
-[ "$code" -eq 0 ] || fail "run.sh ended with $code"
+wait_for "the long job started" compgen -G "$demo/output/@Long job_*#1.spl"
+stop_run
 [ "$(ls "$demo/hot")" = "@Long job.kpj" ] || fail "the long job was not given back: $(ls "$demo/hot")"
 ! compgen -G "$demo/output/@Long job_*" >/dev/null || fail "the stopped batch left output"
 [ "$(find "$demo/output" -maxdepth 1 -name '@*.kpj' | wc -l)" -eq "$jobs" ] || fail "the first run's output changed"

@@ -131,15 +131,12 @@ protected:
 
 TEST_F(StationRun, AFirstRunShowsTheDefaultsAndWritesEverySectionAtExit)
 {
-    const auto report = Run("exit");
-    EXPECT_EQ(report.at("options"), "0 11 11 0");
-    EXPECT_EQ(report.at("general"), "||1");
-    EXPECT_EQ(report.at("hot"), "1 60 0");
-    EXPECT_EQ(report.at("rip"), "0||");
-    EXPECT_EQ(report.at("index"), "12 @F @D @T|12 @!");
-    EXPECT_EQ(report.at("luts"), "0 0");
-    EXPECT_EQ(report.at("splash"), "1");
-    EXPECT_EQ(report.at("ole"), "1");
+    const std::map<std::string, std::string> defaults{
+        {"options", "0 11 11 0"}, {"general", "||1"}, {"hot", "1 60 0"},
+        {"rip", "0||"},           {"luts", "0 0"},    {"index", "12 @F @D @T|12 @!"},
+        {"splash", "1"},          {"ole", "1"},
+    };
+    EXPECT_EQ(Run("exit"), defaults);
     EXPECT_TRUE(std::filesystem::exists(EndedPath()));
 
     const struct {
@@ -161,12 +158,17 @@ TEST_F(StationRun, AFirstRunShowsTheDefaultsAndWritesEverySectionAtExit)
 TEST_F(StationRun, ASecondRunReadsBackWhatTheFirstChanged)
 {
     Run("change");
-    const auto report = Run("exit");
-    EXPECT_EQ(report.at("options"), "1 8.5 10 1");
-    EXPECT_EQ(report.at("general"), "/srv/photos|/srv/photos/spring|1");
-    EXPECT_EQ(report.at("hot"), "0 17 1 Studio=/srv/hot/studio");
-    EXPECT_EQ(report.at("rip"), "300|printhost|/srv/rip");
-    EXPECT_EQ(report.at("index"), "20 @F|12 @!");
+    const std::map<std::string, std::string> changed{
+        {"options", "1 8.5 10 1"},
+        {"general", "/srv/photos|/srv/photos/spring|1"},
+        {"hot", "0 17 1 Studio=/srv/hot/studio"},
+        {"rip", "300|printhost|/srv/rip"},
+        {"index", "20 @F|12 @!"},
+        {"luts", "0 0"},
+        {"splash", "1"},
+        {"ole", "1"},
+    };
+    EXPECT_EQ(Run("exit"), changed);
 }
 
 TEST_F(StationRun, ArgumentsChangeNothing)
