@@ -149,11 +149,6 @@ void CMainDlg_RIP::UpdateData(bool save)
     DDX_Check(save, m_okToRIPBox, m_okToRIP);
 }
 
-void CMainDlg_RIP::OnCreate()
-{
-    CMainDlg_Base::OnCreate();
-}
-
 void CMainDlg_RIP::OnInitDialog()
 {
     CMainDlg_Base::OnInitDialog();

@@ -128,7 +128,6 @@ public:
     void AddBatchToMonitor(const std::shared_ptr<CBatch>& batch, const QList<std::shared_ptr<CPage>>& pages);
 
 protected:
-    void OnCreate() override;
     void OnInitDialog() override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -11,7 +11,8 @@
 #include <QTimer>
 #include <QTimerEvent>
 
-#include <fstream>
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -93,50 +94,43 @@ protected:
     QCheckBox* OkBox() { return FindControl<QCheckBox>(dialog_.get(), CMainDlg_RIP::IDC_OK_TO_RIP); }
     void ClickOkToRIP() { ClickButton(OkBox()); }
 
-    // Clicks "Ok to RIP"; a question it asks is answered with the button
-    // (none: no question is expected) and its text returned.
-    std::string ClickOkToRIPAnswering(std::optional<QMessageBox::StandardButton> answer)
+    // Clicks "Ok to RIP" and answers the question it asks with the button
+    // (none: no question is expected, and one asked is cancelled); then
+    // runs afterAnswer from the events. The question's text, or "(no
+    // question)".
+    std::string ClickOkToRIPAnswering(std::optional<QMessageBox::StandardButton> answer,
+                                      std::function<void()> afterAnswer = {})
     {
         std::string asked = "(no question)";
-        if (answer)
-            QTimer::singleShot(0, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                ASSERT_NE(box, nullptr);
-                asked = box->text().toStdString();
-                Shot(*box, "stop-question");
-                box->button(*answer)->click();
-            });
+        QTimer answerer;
+        answerer.setSingleShot(true);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked = box->text().toStdString();
+            Shot(*box, "stop-question");
+            box->button(answer.value_or(QMessageBox::Cancel))->click();
+            if (afterAnswer)
+                QTimer::singleShot(0, afterAnswer);
+        });
+        answerer.start(0);
         ClickOkToRIP();
         return asked;
     }
 
-    std::vector<peer::Procedure> CallsOf(peer::Procedure procedure) const
+    // How many calls of the procedure the peer received.
+    size_t Count(peer::Procedure procedure) const
     {
-        std::vector<peer::Procedure> calls;
-        for (const peer::CallRecord& call : peer_->Calls())
-            if (call.procedure == procedure)
-                calls.push_back(call.procedure);
-        return calls;
+        const std::vector<peer::CallRecord> calls = peer_->Calls();
+        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const peer::CallRecord& call) {
+            return call.procedure == procedure;
+        }));
     }
-    size_t Count(peer::Procedure procedure) const { return CallsOf(procedure).size(); }
 
     bool WaitIdle()
     {
         return WaitFor([&] { return !dialog_->GetHotTask().IsRunning() && !dialog_->GetRIPTask().IsRunning(); });
-    }
-
-    // The tree's items in order, each as its text, indented under its batch.
-    std::vector<std::string> TreeItems() const
-    {
-        std::vector<std::string> items;
-        const CPageListCtl& tree = dialog_->GetMonitor().GetTree();
-        for (int i = 0; i < tree.topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* batch = tree.topLevelItem(i);
-            items.push_back(Text(batch->text(0)));
-            for (int j = 0; j < batch->childCount(); ++j)
-                items.push_back("  " + Text(batch->child(j)->text(0)));
-        }
-        return items;
     }
 
     void CopyJob(const std::string& fixture, const std::string& name)

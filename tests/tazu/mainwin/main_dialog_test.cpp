@@ -201,3 +201,45 @@ TEST_F(MainDlgTest, EnterAndEscapeNeverEndTheDialogCloseAndExitDo)
 }
 
 } // namespace
+
+namespace {
+
+// "Setup RIP" holds "Ok to RIP" off while its dialog is open, then sets it
+// again and runs the cycle (which refreshes the settings); with the switch
+// off it only refreshes.
+TEST_F(MainDlgTest, SetupRIPHoldsOkToRIPOffWhileItIsOpen)
+{
+    StartPeer();
+    CMainDlg_RIP& dialog = Open();
+    int passes = 0;
+    QObject::connect(&dialog.GetHotTask(), &CHotTask::started, &dialog, [&] { ++passes; });
+    const struct {
+        bool okToRIP;
+        int passesAfter;
+    } cases[] = {{true, 1}, {false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.okToRIP);
+        if (dialog.IsOkToRIP() != c.okToRIP)
+            ClickOkToRIPAnswering(std::nullopt);
+        ASSERT_TRUE(WaitIdle());
+        const size_t refreshes = Count(Procedure::GetPrintSettings);
+        std::optional<bool> checkedWhileOpen;
+        QTimer::singleShot(0, [&] {
+            QWidget* setup = QApplication::activeModalWidget();
+            ASSERT_NE(setup, nullptr);
+            EXPECT_EQ(setup->objectName(), "222");
+            checkedWhileOpen = OkBox()->isChecked();
+            setup->close();
+        });
+        dialog.findChild<QAction*>(QString::number(CMainDlg_RIP::ID_SETUP_RIP))->trigger();
+        EXPECT_EQ(checkedWhileOpen, std::optional<bool>(false));
+        EXPECT_EQ(OkBox()->isChecked(), c.okToRIP);
+        EXPECT_EQ(Count(Procedure::GetPrintSettings), refreshes + 1);
+        EXPECT_TRUE(WaitFor([&] { return passes == c.passesAfter; }));
+        ASSERT_TRUE(WaitIdle());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(passes, c.passesAfter) << "the cycle scans only with the switch on";
+    }
+}
+
+} // namespace

@@ -3,11 +3,11 @@
 // output folder, and disposed of; the tree and the preview are read at every
 // signal of the RIP task. Switching "Ok to RIP" off mid-batch asks whether
 // to stop; a stopped batch gives its job back.
+#include <QAction>
+#include <QMenu>
 #include <QSemaphore>
 
 #include <atomic>
-#include <functional>
-#include <set>
 
 #include "MainDlgFixture.h"
 #include "tazu/foundation/Options.h"
@@ -17,15 +17,6 @@
 namespace {
 
 using Button = QMessageBox::StandardButton;
-
-// Every file of a folder by name.
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // Closes each message box as it shows, keeping its text.
 class BoxCloser : public QObject {
@@ -209,8 +200,8 @@ TEST_F(WorkCycleTest, AJobIsFoundRIPedShownAndDisposedOf)
     EXPECT_TRUE(dialog.IsOkToRIP());
     // Printed: the job file is deleted; the RIP folder holds the RIP job
     // file for the print server with a picture of each page beside it.
-    EXPECT_EQ(Names(hot_.path()), std::set<std::string>{});
-    EXPECT_EQ(Names(rip_.path()).size(), 3u);
+    EXPECT_TRUE(FolderNames(hot_.path()).empty());
+    EXPECT_EQ(FolderNames(rip_.path()).size(), 3u);
     // The batch's end runs the cycle: nothing left to RIP, a scan at once.
     EXPECT_TRUE(WaitFor([&] { return passes_ == 3; }));
 }
@@ -227,7 +218,7 @@ TEST_F(WorkCycleTest, SwitchingOkToRIPOffMidBatchAsksWhetherToStop)
         Button answer;
         bool boxChecked;
         const char* lightWhileRunning; // "" when the batch no longer runs
-        std::set<std::string> hotAfter;
+        std::vector<std::string> hotAfter;
         size_t ripFilesAfter;
         bool cycleGoesOn;
     } cases[] = {
@@ -239,7 +230,7 @@ TEST_F(WorkCycleTest, SwitchingOkToRIPOffMidBatchAsksWhetherToStop)
         const std::string name = c.answer == QMessageBox::Cancel ? "cancel" : c.answer == QMessageBox::No ? "no" : "yes";
         SCOPED_TRACE(name);
         dialog_.reset();
-        for (const std::string& file : Names(rip_.path()))
+        for (const std::string& file : FolderNames(rip_.path()))
             fs::remove(rip_.path() / file);
         CopyJob("layout1.kpj", "@wedding.kpj");
         passes_ = runs_ = 0;
@@ -250,22 +241,15 @@ TEST_F(WorkCycleTest, SwitchingOkToRIPOffMidBatchAsksWhetherToStop)
         ASSERT_TRUE(WaitFor([&] { return held_.load(); }));
         ASSERT_TRUE(dialog.GetRIPTask().IsRunning());
 
-        std::string asked;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            asked = box->text().toStdString();
-            Shot(*box, "stop-question");
-            box->button(c.answer)->click();
-            // Yes stops the batch, waiting for the worker: it goes on once
-            // the stop is asked for.
-            if (c.answer == QMessageBox::Yes)
-                QTimer::singleShot(0, [&] {
-                    hold_ = false;
-                    gate_.release(2);
-                });
-        });
-        ClickOkToRIP();
+        // Yes stops the batch, waiting for the worker: it goes on once the
+        // stop is asked for.
+        std::function<void()> release;
+        if (c.answer == QMessageBox::Yes)
+            release = [this] {
+                hold_ = false;
+                gate_.release(2);
+            };
+        const std::string asked = ClickOkToRIPAnswering(c.answer, release);
         EXPECT_EQ(asked, "Do you want to stop RIPing the batch?");
         EXPECT_EQ(OkBox()->isChecked(), c.boxChecked);
         EXPECT_EQ(dialog.IsOkToRIP(), c.boxChecked);
@@ -288,8 +272,8 @@ TEST_F(WorkCycleTest, SwitchingOkToRIPOffMidBatchAsksWhetherToStop)
         QCoreApplication::processEvents();
         EXPECT_EQ(Light(), "red");
         EXPECT_EQ(dialog.GetMonitor().GetTree().topLevelItemCount(), 0);
-        EXPECT_EQ(Names(hot_.path()), c.hotAfter);
-        EXPECT_EQ(Names(rip_.path()).size(), c.ripFilesAfter);
+        EXPECT_EQ(FolderNames(hot_.path()), c.hotAfter);
+        EXPECT_EQ(FolderNames(rip_.path()).size(), c.ripFilesAfter);
         if (c.cycleGoesOn) {
             EXPECT_TRUE(WaitFor([&] { return passes_ == 3; }));
         } else {
@@ -343,5 +327,47 @@ TEST_F(WorkCycleTest, NoBatchStartsWithoutSettingsAndAFailedPageStopsTheChain)
     EXPECT_FALSE(dialog.GetHotTask().IsRunning());
     QCoreApplication::processEvents();
     EXPECT_EQ(passes_, 0);
-    EXPECT_EQ(Names(hot_.path()), std::set<std::string>{"@wedding.kpj"});
+    EXPECT_EQ(FolderNames(hot_.path()), std::vector<std::string>{"@wedding.kpj"});
+}
+
+// While a batch is RIPed the File menu greys "Setup RIP" and "Exit", and
+// Exit and the setup are refused; once it has ended they are open again.
+TEST_F(WorkCycleTest, WhileABatchRunsSetupAndExitAreRefused)
+{
+    CMainDlg_RIP& dialog = OpenCounting();
+    HoldPages();
+    ScanTwice();
+    ASSERT_TRUE(WaitFor([&] { return held_.load(); }));
+    const auto action = [&](int id) { return dialog.findChild<QAction*>(QString::number(id)); };
+    auto* file = qobject_cast<QMenu*>(action(CMainDlg_RIP::ID_SETUP_RIP)->parent());
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    EXPECT_FALSE(action(CMainDlg_RIP::ID_SETUP_RIP)->isEnabled());
+    EXPECT_FALSE(action(CMainDlg_RIP::ID_APP_EXIT)->isEnabled());
+    EXPECT_TRUE(action(CMainDlg_RIP::ID_OPTIONS)->isEnabled());
+
+    // Triggered all the same (a shortcut): a beep, no setup dialog, no end.
+    QTimer watcher;
+    bool modal = false;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            modal = true;
+            shown->close();
+        }
+    });
+    watcher.start(0);
+    action(CMainDlg_RIP::ID_SETUP_RIP)->trigger();
+    action(CMainDlg_RIP::ID_APP_EXIT)->trigger();
+    watcher.stop();
+    EXPECT_FALSE(modal);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.GetRIPTask().IsRunning());
+
+    hold_ = false;
+    gate_.release(2);
+    ASSERT_TRUE(WaitFor([&] { return runs_ == 1; }));
+    emit file->aboutToShow();
+    EXPECT_TRUE(action(CMainDlg_RIP::ID_SETUP_RIP)->isEnabled());
+    EXPECT_TRUE(action(CMainDlg_RIP::ID_APP_EXIT)->isEnabled());
+    ASSERT_TRUE(WaitIdle());
 }
