@@ -1,5 +1,7 @@
 #include "tazu/app/TazuEXE.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -88,10 +90,16 @@ BOOL CTazuEXE::InitInstance()
     // From here on a stop request ends the main dialog in order; one that
     // comes before the dialog runs keeps it from running.
     QPointer<QDialog> running;
-    CSignalEnd signalEnd([&running] {
-        if (running)
-            EndMainDialog(*running);
-    });
+    std::optional<CSignalEnd> signalEnd;
+    try {
+        signalEnd.emplace([&running] {
+            if (running)
+                EndMainDialog(*running);
+        });
+    } catch (const std::exception& e) {
+        // The station runs all the same; a signal then ends it at once.
+        qWarning("No orderly end on signals: %s", e.what());
+    }
 
     LUTStore::Get();
     LoadSettings();
@@ -107,7 +115,7 @@ BOOL CTazuEXE::InitInstance()
 
     std::unique_ptr<QDialog> mainDialog = m_makeMainDialog();
     running = mainDialog.get();
-    if (!signalEnd.Received())
+    if (!signalEnd || !signalEnd->Received())
         mainDialog->exec();
     else
         mainDialog->done(0);
