@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/mfc/ole_init.h"
 #include "platform/mfc/profile.h"
 
 namespace {
@@ -89,7 +90,7 @@ int AfxWinMain(int argc, char** argv)
     app->SetArguments(argc, argv);
     if (app->m_pszAppName.IsEmpty() && !app->m_pszAppName.LoadString(AFX_IDS_APP_TITLE))
         app->m_pszAppName = ProgramName(app->Arguments());
-    if (!app->InitInstance())
-        return app->ExitInstance();
-    return app->Run();
+    const int result = app->InitInstance() ? app->Run() : app->ExitInstance();
+    AfxOleTerm();
+    return result;
 }

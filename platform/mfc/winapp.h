@@ -57,6 +57,7 @@ CWinApp* AfxGetThread();
 
 // The program's start: gives the application object the command line and its
 // name (the title string when it has none), runs InitInstance and then Run,
-// or ExitInstance alone when InitInstance returns FALSE. Returns the exit
-// code; -1 when there is no application object.
+// or ExitInstance alone when InitInstance returns FALSE; then undoes the
+// OLE initialisation of start-up (AfxOleInit). Returns the exit code; -1
+// when there is no application object.
 int AfxWinMain(int argc, char** argv);

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Runs the station with a demo: installs what it needs, builds the station
+# and its tools (Release, in build-run/), registers the image libraries,
+# starts the print server's peer with a demo settings block (image files,
+# colour managed), fills a demo hot folder with job files and photos, points
+# the station at it on its first run, and starts the station. The peer stops
+# when the station ends.
+#
+# Everything the demo makes lies under ${XDG_DATA_HOME:-~/.local/share}/rastelo/demo:
+#   hot/       the hot folder; a file is deleted from it once printed
+#   output/    RIP job files (@*.kpj) and their image files (@*#*.spl)
+#   server/    the settings block the peer serves, and its log
+#
+# Environment:
+#   RASTELO_RUN_BUILD       the build folder (default build-run)
+#   RASTELO_RUN_SKIP_BUILD  1: take the build folder as it is (no packages,
+#                           no build), e.g. one that scripts/test.sh built
+#   QT_QPA_PLATFORM         offscreen runs the station without a display
+# SIGTERM, SIGINT or SIGHUP to this script end the station in order.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+build=${RASTELO_RUN_BUILD:-$root/build-run}
+if [ "${RASTELO_RUN_SKIP_BUILD:-0}" != 1 ]; then
+  bash "$root/scripts/setup.sh"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRASTELO_SANITIZE=OFF -DRASTELO_TESTS=OFF \
+    -DRASTELO_BENCH=OFF
+  # register_image_servers registers the image runtime and the image
+  # library in the build's machine hive.
+  cmake --build "$build" -j"$(nproc)" --target rastelo rastelo-printserver rastelo-settingswriter \
+    rastelo-jobwriter rastelo-stationprofile register_image_servers
+fi
+station=$build/tazu/app/program/rastelo
+printserver=$build/tools/printserver/cli/rastelo-printserver
+settingswriter=$build/tools/settingswriter/cli/rastelo-settingswriter
+jobwriter=$build/tools/jobwriter/cli/rastelo-jobwriter
+stationprofile=$build/tools/stationprofile/rastelo-stationprofile
+
+demo=${XDG_DATA_HOME:-$HOME/.local/share}/rastelo/demo
+hot=$demo/hot
+output=$demo/output
+server=$demo/server
+mkdir -p "$hot" "$output" "$server"
+
+# The settings block: image files at 300 dpi (JPEG) beside the RIP job
+# files, colour managed from the built-in source space 1 into the output
+# device's profile.
+python3 "$root/scripts/demo/make_profile.py" "$server/output.icc"
+python3 - "$server/settings.json" "$output" <<'EOF'
+import json, sys
+json.dump({
+    "colour": {"mode": 1, "intent": 0, "source": 1},
+    "outputProfile": "output.icc",
+    "images": {"target": "Demo image output", "resolution": 300, "format": 10, "quality": 2},
+    "placement": {"bitmaps": 5, "jobs": 0},
+    "indexLine": {"bitmaps": 1, "jobs": 1},
+    "parts": 0,
+    "folder": sys.argv[2],
+    "extension": "jpg",
+}, open(sys.argv[1], "w"), indent=2)
+EOF
+"$settingswriter" "$server/settings.json" "$server/settings.bin"
+
+# The demo's job files and photos, made aside and moved into the hot folder
+# whole. A file named @*.kpj that is no job file is taken as a photo; "(2)"
+# in a name asks for two copies.
+if ! compgen -G "$hot/@*.kpj" >/dev/null; then
+  work=$(mktemp -d "$demo/.work.XXXXXX")
+  python3 "$root/scripts/demo/make_photos.py" "$work"
+  cp "$root/scripts/demo/"*.json "$work/"
+  (cd "$work" && "$jobwriter" landscapes.json "@Landscapes.kpj" && "$jobwriter" contact.json "@Contact sheet.kpj")
+  cp "$work/meadow.png" "$work/@Meadow.kpj"
+  cp "$work/evening.png" "$work/@Evening (2).kpj"
+  mv "$work"/@*.kpj "$hot/"
+  rm -rf "$work"
+fi
+
+# Only a station that has no hot folders and no RIP folder yet is pointed
+# at the demo.
+"$stationprofile" --if-new --hot "Demo=$hot" --period 5 --rip-path "$output"
+
+peer=
+station_pid=
+stop_peer() {
+  if [ -n "$peer" ]; then
+    kill -TERM "$peer" 2>/dev/null || true
+    wait "$peer" 2>/dev/null || true
+    peer=
+  fi
+}
+trap stop_peer EXIT
+
+"$printserver" --block "$server/settings.bin" >"$server/printserver.log" 2>&1 &
+peer=$!
+for _ in $(seq 100); do
+  grep -q '^listening' "$server/printserver.log" 2>/dev/null && break
+  kill -0 "$peer" 2>/dev/null || { cat "$server/printserver.log" >&2; exit 1; }
+  sleep 0.1
+done
+
+echo "Hot folder: $hot"
+echo "Output:     $output"
+"$station" &
+station_pid=$!
+forward() { kill -"$1" "$station_pid" 2>/dev/null || true; }
+trap 'forward TERM' TERM
+trap 'forward INT' INT
+trap 'forward HUP' HUP
+# wait returns early when a signal is forwarded; the station then ends in
+# order and is waited for again (a station that has ended but is not yet
+# reaped still answers kill -0).
+status=
+while [ -z "$status" ]; do
+  if wait "$station_pid"; then
+    status=0
+  else
+    code=$?
+    kill -0 "$station_pid" 2>/dev/null || status=$code
+  fi
+done
+exit "$status"

@@ -1,0 +1,112 @@
+#include "tazu/app/SignalEnd.h"
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include <QSocketNotifier>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The write end of the live object's pipe, for the handler.
+std::atomic<int> g_writeFd{-1};
+
+// Async-signal-safe: one write, errno kept. A full pipe already holds an
+// unread request, so a failed write loses nothing.
+void OnSignal(int signal)
+{
+    const int saved = errno;
+    const char byte = static_cast<char>(signal);
+    const int fd = g_writeFd.load();
+    if (fd >= 0)
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    errno = saved;
+}
+
+[[noreturn]] void ThrowErrno(const char* what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+} // namespace
+
+CSignalEnd::CSignalEnd(std::function<void()> onSignal) : m_onSignal(std::move(onSignal))
+{
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+        ThrowErrno("pipe2");
+    m_readFd = fds[0];
+    m_writeFd = fds[1];
+    g_writeFd.store(m_writeFd);
+
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    // Slow system calls of other code go on after the handler has run.
+    action.sa_flags = SA_RESTART;
+    for (; m_installed < kSignals.size(); ++m_installed) {
+        if (::sigaction(kSignals[m_installed], &action, &m_previous[m_installed]) != 0) {
+            const int error = errno;
+            Release();
+            errno = error;
+            ThrowErrno("sigaction");
+        }
+    }
+    m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &CSignalEnd::OnActivated);
+}
+
+CSignalEnd::~CSignalEnd()
+{
+    Release();
+}
+
+void CSignalEnd::Release()
+{
+    while (m_installed > 0) {
+        --m_installed;
+        ::sigaction(kSignals[m_installed], &m_previous[m_installed], nullptr);
+    }
+    g_writeFd.store(-1);
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_readFd >= 0)
+        ::close(m_readFd);
+    if (m_writeFd >= 0)
+        ::close(m_writeFd);
+    m_readFd = m_writeFd = -1;
+}
+
+bool CSignalEnd::Drain()
+{
+    bool any = false;
+    char buffer[64];
+    for (;;) {
+        const ssize_t n = ::read(m_readFd, buffer, sizeof buffer);
+        if (n > 0) {
+            any = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return any;
+    }
+}
+
+bool CSignalEnd::Received()
+{
+    if (Drain())
+        m_received = true;
+    return m_received;
+}
+
+void CSignalEnd::OnActivated()
+{
+    if (!Drain())
+        return;
+    m_received = true;
+    if (m_onSignal)
+        m_onSignal();
+}

@@ -1,0 +1,96 @@
+// rastelo-stationprofile: writes hot folders and the RIP output folder into
+// the station's profile (the user's registry hive), as the operator would
+// set them in the station's dialogs.
+//
+//   rastelo-stationprofile [--if-new] [--hot DESCRIPTION=FOLDER]... [--period SECONDS]
+//                          [--rip-path FOLDER]
+//
+// --if-new writes nothing when the profile already has a "Hot" or "RIP"
+// section, so that a station's own settings are never overwritten. A hot
+// folder takes the defaults of a new one (its files deleted once printed).
+// Exit code 0 when written or left as it was, 2 for a wrong command line.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+#include "platform/mfc/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/win32/error_codes.h"
+#include "tazu/foundation/Hot.h"
+#include "tazu/printserver/RIPSettings.h"
+
+namespace {
+
+int Usage()
+{
+    std::fputs("usage: rastelo-stationprofile [--if-new] [--hot DESCRIPTION=FOLDER]... [--period SECONDS]\n"
+               "                              [--rip-path FOLDER]\n",
+               stderr);
+    return 2;
+}
+
+CString Wide(const char* text)
+{
+    return CString(QString::fromLocal8Bit(text));
+}
+
+bool SectionExists(const WCHAR* section)
+{
+    const std::u16string path = std::u16string(u"Software\\Kallowind\\Rastelo\\") + section;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool ifNew = false;
+    bool hotGiven = false;
+    const char* ripPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--if-new") {
+            ifNew = true;
+        } else if (option == "--hot" && hasValue) {
+            const std::string value = argv[++i];
+            const size_t equals = value.find('=');
+            if (equals == std::string::npos || equals + 1 == value.size())
+                return Usage();
+            CHotFolder folder;
+            folder.description = Wide(value.substr(0, equals).c_str());
+            folder.path = Wide(value.substr(equals + 1).c_str());
+            HotFolders.append(folder);
+            hotGiven = true;
+        } else if (option == "--period" && hasValue) {
+            char* end = nullptr;
+            const long period = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || period < 1 || period > 86400)
+                return Usage();
+            HotPeriod = static_cast<int>(period);
+        } else if (option == "--rip-path" && hasValue) {
+            ripPath = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+
+    SetRegistryKey(u"Kallowind");
+    SetProfileApplication(u"Rastelo");
+    if (ifNew && (SectionExists(u"Hot") || SectionExists(u"RIP")))
+        return 0;
+    if (hotGiven)
+        SaveHotSettings();
+    if (ripPath) {
+        RipPath = Wide(ripPath);
+        SaveRIPSettings();
+    }
+    return 0;
+}
