@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include <QGuiApplication>
+
 #include "oztImage/DisplayList.h"
 #include "oztImage/ImagePersistStream.h"
 #include "oztImage/RuntimeClasses.h"
@@ -21,7 +23,28 @@ namespace fuzz {
 
 namespace {
 
+// Text is drawn through Qt's font engine, which wants the GUI application
+// object; a program that has none gets one, on the offscreen platform.
+class GuiApplication {
+public:
+    GuiApplication()
+    {
+        if (QCoreApplication::instance())
+            return;
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+
+private:
+    int argc_ = 1;
+    char name_[13] = "rastelo-fuzz";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> application_;
+};
+
 struct Environment {
+    GuiApplication gui;
     RegistrySandbox sandbox;
     ScopedEnvironment colours{"RASTELO_COLOR_DIRECTORY", (sandbox.Dir() / "color").string()};
     bool comReady = SUCCEEDED(CoInitialize(nullptr));
