@@ -146,16 +146,18 @@ bool NamesBuiltIn(const ColorProfile& profile, LONG index)
 FXPT2DOT30 Fixed2Dot30(float value) { return static_cast<FXPT2DOT30>(static_cast<double>(value) * kFixed2Dot30); }
 DWORD Fixed16Dot16(float value) { return static_cast<DWORD>(static_cast<double>(value) * kFixed16Dot16); }
 
-LOGCOLORSPACEW CalibratedSpace(LONG intent)
+LOGCOLORSPACEW LogicalSpace(LONG type, LONG intent)
 {
     LOGCOLORSPACEW space{};
     space.lcsSignature = LCS_SIGNATURE;
     space.lcsVersion = 0x400;
     space.lcsSize = sizeof(LOGCOLORSPACEW);
-    space.lcsCSType = LCS_CALIBRATED_RGB;
+    space.lcsCSType = type;
     space.lcsIntent = intent;
     return space;
 }
+
+LOGCOLORSPACEW CalibratedSpace(LONG intent) { return LogicalSpace(LCS_CALIBRATED_RGB, intent); }
 
 // Writes the profile's bytes into its new temporary file.
 class ProfileStreamer : public ColorProfile::ProfileStream {
@@ -187,6 +189,16 @@ private:
     const QByteArray& m_bytes;
 };
 
+// A profile of a logical colour space, in a temporary file.
+std::shared_ptr<ColorProfile> MakeProfileOfSpace(const LOGCOLORSPACEW& space)
+{
+    std::vector<BYTE> bytes;
+    if (!CreateProfileFromLogColorSpaceW(&space, bytes))
+        throw CMyException(LastErrorResult(), nullptr, __FILE__, __LINE__);
+    return std::make_shared<ColorProfile>(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
+}
+
 std::shared_ptr<ColorProfile> MakeNeutralProfile()
 {
     LOGCOLORSPACEW space = CalibratedSpace(LCS_GM_IMAGES);
@@ -194,11 +206,7 @@ std::shared_ptr<ColorProfile> MakeNeutralProfile()
                              &space.lcsEndpoints.ciexyzBlue})
         *endpoint = CIEXYZ{0x40000000, 0x40000000, 0x40000000};
     space.lcsGammaRed = space.lcsGammaGreen = space.lcsGammaBlue = 0x10000;
-    std::vector<BYTE> bytes;
-    if (!CreateProfileFromLogColorSpaceW(&space, bytes))
-        throw CMyException(LastErrorResult(), nullptr, __FILE__, __LINE__);
-    return std::make_shared<ColorProfile>(
-        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
+    return MakeProfileOfSpace(space);
 }
 
 // Remembers a transform for the callbacks of one element-wise draw.
@@ -370,6 +378,15 @@ const CString& NeutralProfile::GetFileName()
 {
     // Made once; a failed attempt is repeated by the next caller.
     static const std::shared_ptr<ColorProfile> profile = MakeNeutralProfile();
+    return profile->GetFileName();
+}
+
+// ---- SrgbProfile ------------------------------------------------------------------
+
+const CString& SrgbProfile::GetFileName()
+{
+    static const std::shared_ptr<ColorProfile> profile =
+        MakeProfileOfSpace(LogicalSpace(LCS_sRGB, LCS_GM_IMAGES));
     return profile->GetFileName();
 }
 

@@ -200,3 +200,11 @@ class NeutralProfile {
 public:
     static const CString& GetFileName();
 };
+
+// The sRGB profile in a temporary file kept for the life of the process,
+// for devices that do not say what their pixels are; made and failing as
+// the neutral profile.
+class SrgbProfile {
+public:
+    static const CString& GetFileName();
+};

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "Almek/IcmBase.h"
+#include "bench/bench_support.h"
 #include "imagecore/BitmapObject.h"
 #include "platform/com/com_ptr.h"
 #include "platform/gdi/bitmap.h"
@@ -45,10 +46,7 @@ constexpr double kMegapixels = kWidth * static_cast<double>(kHeight) / 1e6;
 std::filesystem::path WorkFolder()
 {
     static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rastelo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        const std::filesystem::path f(pattern);
+        const std::filesystem::path f = bench_support::MakeWorkFolder();
         std::filesystem::create_directories(f / "tmp");
         ::setenv("RASTELO_COLOR_DIRECTORY", (f / "color").c_str(), 1);
         ::setenv("TMPDIR", (f / "tmp").c_str(), 1);
@@ -57,27 +55,9 @@ std::filesystem::path WorkFolder()
     return folder;
 }
 
-// A photograph-like picture: smooth gradients with fine noise, bottom-up
-// rows as a DIB holds them.
-std::vector<BYTE> Photo()
-{
-    std::vector<BYTE> bgr(static_cast<size_t>(kWidth) * kHeight * 3);
-    std::uint32_t state = 2024;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            state = state * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(state >> 28) - 8;
-            BYTE* p = &bgr[(static_cast<size_t>(y) * kWidth + x) * 3];
-            p[0] = static_cast<BYTE>(std::clamp(x * 255 / kWidth + noise, 0, 255));
-            p[1] = static_cast<BYTE>(std::clamp(y * 255 / kHeight + noise, 0, 255));
-            p[2] = static_cast<BYTE>(std::clamp((x + y) * 255 / (kWidth + kHeight) + noise, 0, 255));
-        }
-    }
-    return bgr;
-}
-
 struct Scene {
-    std::vector<BYTE> pixels = Photo();
+    // Bottom-up rows, as a DIB holds them.
+    std::vector<BYTE> pixels = bench_support::PhotoPixels(kWidth, kHeight);
     std::vector<BYTE> printerBytes = test_profiles::PrinterProfileBytes();
     CString printerPath;
     std::shared_ptr<ColorSpace> srgb = ColorSpace::GetBuiltIn(1);

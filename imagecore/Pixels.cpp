@@ -14,7 +14,7 @@ Pixels Pixels::Make(std::int64_t width, std::int64_t height)
     p.width_ = static_cast<LONG>(width);
     p.height_ = static_cast<LONG>(height);
     p.stride_ = static_cast<std::size_t>(DibStride(width));
-    p.data_ = std::make_unique_for_overwrite<BYTE[]>(p.ByteSize());
+    p.data_ = win32::MakeFrameMemory(p.ByteSize());
     // The padding at the end of each row is part of what DIB readers see.
     const std::size_t used = static_cast<std::size_t>(width) * 3;
     if (used != p.stride_)

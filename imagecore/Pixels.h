@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/win32/frame_memory.h"
 #include "platform/win32/types.h"
 
 namespace imagecore {
@@ -43,7 +44,8 @@ private:
     LONG width_ = 0;
     LONG height_ = 0;
     std::size_t stride_ = 0;
-    std::unique_ptr<BYTE[]> data_;
+    // Frame memory: a decoded or resampled picture is made for every page.
+    win32::FrameMemory data_;
 };
 
 } // namespace imagecore

@@ -297,8 +297,8 @@ int GetDeviceCaps(HDC hdc, int index)
     switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return caps.technology;
-    case HORZSIZE: return Millimetres(width, caps.dpiX);
-    case VERTSIZE: return Millimetres(height, caps.dpiY);
+    case HORZSIZE: return Millimetres(width, dc->DpiX());
+    case VERTSIZE: return Millimetres(height, dc->DpiY());
     case HORZRES: return width;
     case VERTRES: return height;
     case BITSPIXEL: return dc->Surface() ? dc->Surface()->BitsPerPixel() : 24;
@@ -318,8 +318,8 @@ int GetDeviceCaps(HDC hdc, int index)
     case ASPECTX:
     case ASPECTY: return 36;
     case ASPECTXY: return 51;
-    case LOGPIXELSX: return caps.dpiX;
-    case LOGPIXELSY: return caps.dpiY;
+    case LOGPIXELSX: return dc->DpiX();
+    case LOGPIXELSY: return dc->DpiY();
     case SIZEPALETTE:
     case NUMRESERVED: return 0;
     case COLORRES: return 24;

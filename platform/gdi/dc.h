@@ -18,6 +18,9 @@ BOOL DeleteDC(HDC dc);
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 
+// A memory DC reports the size of its bitmap, and the resolution of a DIB
+// section selected into it when the DIB states one (LOGPIXELSX/Y, the
+// millimetre sizes and the fixed map modes follow it).
 int GetDeviceCaps(HDC dc, int index);
 
 // Pushes the DC's state; returns the new depth (>= 1) or 0.

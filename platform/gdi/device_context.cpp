@@ -1,5 +1,8 @@
 #include "platform/gdi/device_context.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/win32/error_codes.h"
 #include "platform/win32/last_error.h"
 
@@ -22,6 +25,36 @@ DeviceContext::~DeviceContext()
     release(state_.bitmap);
     for (auto& saved : saved_)
         release(saved.bitmap);
+}
+
+namespace {
+
+// The resolution a DIB states in pixels per metre, in pixels per inch; 0 when
+// it states none or one no device has.
+int DibDpi(LONG perMetre)
+{
+    constexpr LONG kMostPerMetre = 3937008; // 100,000 dpi
+    if (perMetre <= 0 || perMetre > kMostPerMetre)
+        return 0;
+    return std::max(1, static_cast<int>(std::lround(perMetre * 0.0254)));
+}
+
+} // namespace
+
+int DeviceContext::DpiX() const
+{
+    const int dib = kind_ == DeviceKind::Memory && state_.bitmap && state_.bitmap->dibSection
+                        ? DibDpi(state_.bitmap->header.biXPelsPerMeter)
+                        : 0;
+    return dib ? dib : caps_.dpiX;
+}
+
+int DeviceContext::DpiY() const
+{
+    const int dib = kind_ == DeviceKind::Memory && state_.bitmap && state_.bitmap->dibSection
+                        ? DibDpi(state_.bitmap->header.biYPelsPerMeter)
+                        : 0;
+    return dib ? dib : caps_.dpiY;
 }
 
 Raster* DeviceContext::Surface() const

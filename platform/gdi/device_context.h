@@ -68,6 +68,11 @@ public:
     DWORD Type() const override { return kind_ == DeviceKind::Memory ? OBJ_MEMDC : OBJ_DC; }
     DeviceKind Kind() const { return kind_; }
     const DeviceCaps& Caps() const { return caps_; }
+    // Pixels per inch: those of the caps, or for a memory DC holding a DIB
+    // section that states a resolution, the DIB's (a DC that draws an image
+    // file measures in the image's pixels).
+    int DpiX() const;
+    int DpiY() const;
     void SetCaps(const DeviceCaps& caps) { caps_ = caps; }
     HDC Dc() const { return static_cast<HDC>(Handle()); }
 

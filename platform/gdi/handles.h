@@ -21,6 +21,7 @@ using BitmapHandle = std::unique_ptr<HBITMAP__, ObjectDeleter>;
 using RegionHandle = std::unique_ptr<HRGN__, ObjectDeleter>;
 using PenHandle = std::unique_ptr<HPEN__, ObjectDeleter>;
 using BrushHandle = std::unique_ptr<HBRUSH__, ObjectDeleter>;
+using FontHandle = std::unique_ptr<HFONT__, ObjectDeleter>;
 
 // Selects an object into a DC and selects the previous one back when it goes.
 class Selection {

@@ -5,6 +5,12 @@
 
 #include "platform/gdi/types.h"
 
+// What the document and page calls answer on failure.
+inline constexpr int SP_ERROR = -1;
+// The escape that asks whether a driver knows another escape, whose number
+// is the input (16 or 32 bits); > 0 when it does.
+inline constexpr int QUERYESCSUPPORT = 8;
+
 int StartDocW(HDC dc, const DOCINFOW* info);
 int EndDoc(HDC dc);
 int AbortDoc(HDC dc);

@@ -1,5 +1,7 @@
 #include "platform/gdi/raster.h"
 
+#include "platform/win32/frame_memory.h"
+
 #include <cstring>
 #include <limits>
 
@@ -29,7 +31,7 @@ std::shared_ptr<Raster> Raster::Create(int width, int height, int bitsPerPixel, 
     const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
     if (size / static_cast<size_t>(height) != static_cast<size_t>(stride) || size > kMaxRasterBytes)
         return nullptr;
-    void* memory = std::calloc(size, 1);
+    void* memory = win32::AllocateFrameMemory(size);
     if (!memory)
         return nullptr;
     std::shared_ptr<Raster> raster(new Raster);
@@ -47,7 +49,7 @@ std::shared_ptr<Raster> Raster::Create(int width, int height, int bitsPerPixel, 
 Raster::~Raster()
 {
     image_ = QImage();
-    std::free(bits_);
+    win32::FreeFrameMemory(bits_, SizeBytes());
 }
 
 } // namespace gdi

@@ -17,7 +17,6 @@ bool ScalableMode(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTRO
 void SetFixedExtents(DeviceContext& dc, int mode)
 {
     DcState& s = dc.State();
-    const DeviceCaps& caps = dc.Caps();
     int unitsPerInch = 0;
     switch (mode) {
     case MM_LOMETRIC: unitsPerInch = 254; break;
@@ -32,7 +31,7 @@ void SetFixedExtents(DeviceContext& dc, int mode)
     }
     // y grows upwards in these modes.
     s.windowExt = SIZE{unitsPerInch, unitsPerInch};
-    s.viewportExt = SIZE{caps.dpiX, -caps.dpiY};
+    s.viewportExt = SIZE{dc.DpiX(), -dc.DpiY()};
 }
 
 // In MM_ISOTROPIC a logical unit has the same physical size on both axes:
@@ -42,17 +41,18 @@ void FixIsotropic(DeviceContext& dc)
     DcState& s = dc.State();
     if (s.mapMode != MM_ISOTROPIC)
         return;
-    const DeviceCaps& caps = dc.Caps();
+    const int dpiX = dc.DpiX();
+    const int dpiY = dc.DpiY();
     // Inches of device per logical unit on each axis.
-    const double sx = std::abs(static_cast<double>(s.viewportExt.cx) / caps.dpiX / s.windowExt.cx);
-    const double sy = std::abs(static_cast<double>(s.viewportExt.cy) / caps.dpiY / s.windowExt.cy);
+    const double sx = std::abs(static_cast<double>(s.viewportExt.cx) / dpiX / s.windowExt.cx);
+    const double sy = std::abs(static_cast<double>(s.viewportExt.cy) / dpiY / s.windowExt.cy);
     if (sx == sy)
         return;
     if (sx < sy) {
-        const double cy = std::abs(static_cast<double>(s.windowExt.cy)) * sx * caps.dpiY;
+        const double cy = std::abs(static_cast<double>(s.windowExt.cy)) * sx * dpiY;
         s.viewportExt.cy = static_cast<LONG>(std::lround(cy)) * (s.viewportExt.cy < 0 ? -1 : 1);
     } else {
-        const double cx = std::abs(static_cast<double>(s.windowExt.cx)) * sy * caps.dpiX;
+        const double cx = std::abs(static_cast<double>(s.windowExt.cx)) * sy * dpiX;
         s.viewportExt.cx = static_cast<LONG>(std::lround(cx)) * (s.viewportExt.cx < 0 ? -1 : 1);
     }
     if (s.viewportExt.cx == 0)

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <csignal>
 #include <ctime>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -50,9 +52,21 @@ BOOL FailErrno() { return Fail(ErrorFromErrno(errno)); }
 // files we may not lease) give no answer, and the open goes ahead.
 bool LeaseRefused(const std::string& path, bool exclusive)
 {
+    // Whoever opens the file while the lease is held breaks it, and the
+    // kernel tells the holder by SIGIO, whose default is to end the process:
+    // a station probing a job file would die when another station or the
+    // writer opened it in that instant. The lease is given up at once anyway.
+    static std::once_flag ignoreBreaks;
+    std::call_once(ignoreBreaks, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGIO, SIG_IGN);
+    });
     const int probe = ::open(path.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+    // Another process holds a lease on it at this instant (its own probe,
+    // or a lease kept to watch for writers): it has the file open.
     if (probe < 0)
-        return false;
+        return errno == EWOULDBLOCK;
     const bool refused = ::fcntl(probe, F_SETLEASE, exclusive ? F_WRLCK : F_RDLCK) != 0 && errno == EAGAIN;
     if (!refused)
         ::fcntl(probe, F_SETLEASE, F_UNLCK);

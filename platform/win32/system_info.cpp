@@ -1,6 +1,7 @@
 #include "platform/win32/system_info.h"
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,15 @@ namespace {
 
 std::u16string ComputerName()
 {
-    char host[HOST_NAME_MAX + 1] = {};
-    if (::gethostname(host, sizeof host - 1) != 0)
-        return {};
-    std::string name(host);
+    std::string name;
+    if (const char* stand_in = std::getenv(kComputerNameVariable)) {
+        name = stand_in;
+    } else {
+        char host[HOST_NAME_MAX + 1] = {};
+        if (::gethostname(host, sizeof host - 1) != 0)
+            return {};
+        name = host;
+    }
     name = name.substr(0, name.find('.'));
     std::u16string wide = ToUpper(Utf8ToWide(name));
     if (wide.size() > MAX_COMPUTERNAME_LENGTH)

@@ -6,6 +6,11 @@
 inline constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
 inline constexpr DWORD UNLEN = 256;
 
+// Stands for the host name when set, even to an empty text, so that several
+// stations can run on one computer under names of their own (as the tests
+// of stations sharing a hot folder do).
+inline constexpr const char* kComputerNameVariable = "RASTELO_COMPUTER_NAME";
+
 // The computer's short name as other stations see it: the host name up to
 // its first dot, in upper case, at most MAX_COMPUTERNAME_LENGTH characters.
 // size: in, the buffer's length in characters; out, the length copied

@@ -1,5 +1,8 @@
 #include "tazu/foundation/SourceDisposal.h"
 
+#include <string>
+#include <vector>
+
 #include "Almek/FileHelpers.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
@@ -77,6 +80,54 @@ CString NormalizeSubfolder(const CString& subfolder)
     return result;
 }
 
+CString ResolvePath(const CString& path)
+{
+    const std::u16string& text = path.str();
+    const bool absolute = !text.empty() && IsSeparator(text[0]);
+    std::vector<std::u16string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && !IsSeparator(text[end]))
+            ++end;
+        const std::u16string part = text.substr(start, end - start);
+        if (part == u"..") {
+            if (!parts.empty() && parts.back() != u"..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);
+        } else if (!part.empty() && part != u".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::u16string resolved = absolute ? std::u16string(1, kPathSeparator) : std::u16string();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            resolved += kPathSeparator;
+        resolved += parts[i];
+    }
+    if (resolved.empty())
+        return CString(u".");
+    return CString(resolved.c_str(), static_cast<int>(resolved.size()));
+}
+
+CString GetMoveFolder(const CString& fileFolder, const CString& subfolder)
+{
+    const CString sub = NormalizeSubfolder(subfolder);
+    if (sub.IsEmpty())
+        return {};
+    const CString target = ResolvePath(Join(fileFolder, sub));
+    if (target == ResolvePath(fileFolder.IsEmpty() ? CString(u".") : fileFolder))
+        return {};
+    return target;
+}
+
+bool IsUsablePrefix(const CString& prefix)
+{
+    return !prefix.IsEmpty() && prefix.FindOneOf(u"\\/") < 0;
+}
+
 CString MakeCollisionName(const CString& name, int n)
 {
     CString suffix;
@@ -106,21 +157,25 @@ SourceDisposal::Result SourceDisposal::Run() const
         return {Outcome::Deleted, {}, {}};
 
     case AfterPrinting::Prefix:
-        // Without a prefix the printed file would come back under its own
-        // name and be printed again and again.
+        // Without a prefix, or with one that leads into a folder ("./"), the
+        // printed file could come back under its own name and be printed
+        // again and again.
         if (prefix.IsEmpty())
             return {Outcome::Refused, currentPath,
                     u"The hot folder renames printed files with a prefix, but its prefix is empty; "
                     u"the file keeps its claimed name."};
+        if (!IsUsablePrefix(prefix))
+            return {Outcome::Refused, currentPath,
+                    u"The hot folder renames printed files with the prefix \"" + prefix +
+                        u"\", which holds a path separator; the file keeps its claimed name."};
         return MoveWithoutReplacing(currentPath, folder, prefix + name, Outcome::Moved);
 
     case AfterPrinting::Move: {
-        const CString sub = NormalizeSubfolder(subfolder);
-        if (sub.IsEmpty() || sub == u".")
+        const CString target = GetMoveFolder(folder, subfolder);
+        if (target.IsEmpty())
             return {Outcome::Refused, currentPath,
-                    u"The hot folder moves printed files into a subfolder, but names no subfolder; "
-                    u"the file keeps its claimed name."};
-        const CString target = Join(folder, sub);
+                    u"The hot folder moves printed files into a subfolder, but names no subfolder of "
+                    u"its own; the file keeps its claimed name."};
         // Created outright rather than after a look: another source of the
         // same folder may be making it at this moment.
         if (!CreateDirectoryW(target, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)

@@ -53,6 +53,21 @@ struct SourceDisposal {
 // form in which it is both compared and joined.
 CString NormalizeSubfolder(const CString& subfolder);
 
+// The path with its separators made single and native and its "." and ".."
+// parts resolved by their names alone (links are not followed).
+CString ResolvePath(const CString& path);
+
+// The folder, resolved, into which the move action puts a printed file of
+// fileFolder; empty when the subfolder names no folder or comes back to
+// fileFolder itself, which the action refuses (the file would be found and
+// printed again).
+CString GetMoveFolder(const CString& fileFolder, const CString& subfolder);
+
+// Whether the prefix action can use the prefix: not empty, and without a
+// separator, which would put the file into another folder or back under
+// its own name.
+bool IsUsablePrefix(const CString& prefix);
+
 // The name used on the n-th collision (n >= 2) for a file called name:
 // "-n" before the extension, so it still matches "@*.kpj", and without
 // parentheses, so it never reads as a copy count.

@@ -7,6 +7,7 @@ namespace {
 constexpr StringResource kStationStrings[] = {
     {IDS_NONE, u"[none]"},
     {IDS_SAME_SIZE, u"same size"},
+    {IDS_PAGE_UNREADABLE, u"Unable to read page from print job file."},
 };
 
 // Runs when the library is loaded, before any code of the station can ask

@@ -8,4 +8,5 @@
 enum StationStringId : UINT {
     IDS_NONE = 592,      // "[none]"
     IDS_SAME_SIZE = 596, // "same size"
+    IDS_PAGE_UNREADABLE = 672, // "Unable to read page from print job file."
 };

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include "platform/mfc/cstring.h"
+#include "platform/mfc/winapp.h"
 
 namespace {
 
@@ -20,6 +24,27 @@ bool IsBlank(char16_t c)
 bool IsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// The framework's message boxes carry the application's name as their title.
+QString MessageTitle()
+{
+    if (const CWinApp* app = AfxGetApp())
+        return app->m_pszAppName.ToQString();
+    return QApplication::applicationName();
+}
+
+void WarnNotAnInteger(QLineEdit* field)
+{
+    QMessageBox::warning(field->window(), MessageTitle(), QStringLiteral("Please enter an integer."));
+    field->setFocus();
+    field->selectAll();
+}
+
+IntegerReport& Report()
+{
+    static IntegerReport report = WarnNotAnInteger;
+    return report;
 }
 
 } // namespace
@@ -61,4 +86,25 @@ void DDX_IntDefault(bool save, QLineEdit* field, int& value, int defaultValue)
     }
     const CString text(field->text().left(kMaxFieldText));
     value = ParseIntField(text.str()).value_or(defaultValue);
+}
+
+bool DDX_Int(bool save, QLineEdit* field, int& value)
+{
+    if (!save) {
+        field->setText(QString::number(value));
+        return true;
+    }
+    const CString text(field->text().left(kMaxFieldText));
+    if (const std::optional<int> number = ParseIntField(text.str())) {
+        value = *number;
+        return true;
+    }
+    if (Report())
+        Report()(field);
+    return false;
+}
+
+IntegerReport SetIntegerReport(IntegerReport report)
+{
+    return std::exchange(Report(), std::move(report));
 }

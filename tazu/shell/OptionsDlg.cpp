@@ -16,25 +16,12 @@
 
 #include "tazu/foundation/NumberText.h"
 #include "tazu/foundation/Options.h"
+#include "tazu/shell/DialogControls.h"
 #include "tazu/shell/DialogUnits.h"
 
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-
-QString ControlName(int id)
-{
-    return QString::number(id);
-}
-
-QRadioButton* AddRadio(QButtonGroup* group, int index, int id, const QString& text, QLayout* layout)
-{
-    auto* button = new QRadioButton(text);
-    button->setObjectName(ControlName(id));
-    group->addButton(button, index);
-    layout->addWidget(button);
-    return button;
-}
 
 QLineEdit* AddEdit(int id, const QString& caption, QGridLayout* layout, int row)
 {
@@ -45,19 +32,6 @@ QLineEdit* AddEdit(int id, const QString& caption, QGridLayout* layout, int row)
     layout->addWidget(label, row, 0);
     layout->addWidget(edit, row, 1);
     return edit;
-}
-
-// Checks the button of the index, or none for -1.
-void CheckIndex(QButtonGroup* group, int index)
-{
-    if (QAbstractButton* button = group->button(index)) {
-        button->setChecked(true);
-        return;
-    }
-    group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons())
-        button->setChecked(false);
-    group->setExclusive(true);
 }
 
 // Millimetres as whole numbers: a size in inches times 25.4, rounded half
@@ -108,27 +82,19 @@ void COptionsDlg::BuildControls()
     AddRadio(bmpSize_, 1, IDC_BMP_HEADER, QStringLiteral("Print using the &size specified in the file"),
              bitmapsLayout);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(ControlName(IDOK));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(ControlName(IDCANCEL));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const OkCancelRow buttons = MakeOkCancelRow();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(units);
     layout->addWidget(view);
     layout->addWidget(bitmaps);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     // Either units button, the checked one too, switches the shown sizes.
     for (QAbstractButton* button : units_->buttons())
         connect(button, &QAbstractButton::clicked, this, &COptionsDlg::OnUnits);
-    connect(ok, &QPushButton::clicked, this, &COptionsDlg::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &COptionsDlg::OnOK);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void COptionsDlg::showEvent(QShowEvent* event)

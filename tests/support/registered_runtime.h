@@ -15,16 +15,31 @@
 #include "platform/com/ole_run.h"
 #include "support/registry_sandbox.h"
 
+// Loads the image runtime library and registers it in the machine hive the
+// environment names; the library's handle, or null after a failure.
+inline void* LoadAndRegisterRuntime()
+{
+    void* library = ::dlopen(IMAGECORE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(library, nullptr) << ::dlerror();
+    if (!library)
+        return nullptr;
+    auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(library, "DllRegisterServer"));
+    EXPECT_NE(reg, nullptr);
+    if (!reg || reg() != S_OK) {
+        ADD_FAILURE() << "the image runtime was not registered";
+        ::dlclose(library);
+        return nullptr;
+    }
+    return library;
+}
+
 class RegisteredRuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        library_ = ::dlopen(IMAGECORE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library_, nullptr) << ::dlerror();
-        auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(library_, "DllRegisterServer"));
-        ASSERT_NE(reg, nullptr);
-        ASSERT_EQ(reg(), S_OK);
+        library_ = LoadAndRegisterRuntime();
+        ASSERT_NE(library_, nullptr);
     }
 
     void TearDown() override

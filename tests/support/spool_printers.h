@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/spool/printer_description.h"
 #include "platform/spool/spool.h"
 #include "platform/win32/system_info.h"
 
@@ -34,6 +35,23 @@ inline std::vector<BYTE> DriverDevMode(const std::u16string& printer, const DEVM
               IDOK);
     ClosePrinter(handle);
     return block;
+}
+
+// A small printer of the caller's own, to change as a test needs: 100 dpi,
+// one paper of 100 x 150 mm, no margins.
+inline spool::PrinterDescription SmallPrinter(const std::u16string& name)
+{
+    spool::PrinterDescription p;
+    p.name = name;
+    p.driver = u"Test Driver";
+    p.port = u"FILE:";
+    p.resolution = 100;
+    p.fields = DM_ORIENTATION | DM_PAPERSIZE;
+    p.papers = {{1, u"Card", 1000, 1500}};
+    p.defaultPaper = 1;
+    p.minWidth = p.minLength = 500;
+    p.maxWidth = p.maxLength = 2000;
+    return p;
 }
 
 // length bytes of fill whose dmSize and dmDriverExtra (when the bytes reach

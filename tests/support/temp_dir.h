@@ -1,8 +1,10 @@
 // A temporary folder for one test, removed with everything in it.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -35,3 +37,13 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names in a folder, in order, to see what a write left behind.
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}

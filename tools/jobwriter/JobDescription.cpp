@@ -234,6 +234,7 @@ private:
         else if (kind == u"library") {
             element.kind = ElementContent::Kind::Library;
             element.libraryClass = LibraryClass(o["class"], at / "class");
+            element.libraryProperties = ParseLibraryProperties(o, at);
         } else
             (at / "kind").Fail("layout, lens, bitmap or library");
         if (o.contains("frame")) {

@@ -13,6 +13,7 @@
 #include "oztImage/Geometry.h"
 #include "oztImage/Image.h"
 #include "platform/com/com_ptr.h"
+#include "tools/jobwriter/LibraryProperties.h"
 
 namespace jobwriter {
 
@@ -34,8 +35,10 @@ struct ElementContent {
     // tag "id"); otherwise the image file below, stored with the element.
     std::u16string bitmapId;
     std::u16string bitmapFile;
-    // An element of the image library: its class.
+    // An element of the image library: its class and the properties of its
+    // kind.
     CLSID libraryClass{};
+    LibraryProperties libraryProperties;
 };
 
 struct PageImageContent {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "imagecore/BitmapObject.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing_objects.h"
@@ -169,6 +170,16 @@ HBITMAP MakeRowBitmap(const Bytes& bgr)
     if (dib)
         std::memcpy(bits, bgr.data(), bgr.size());
     return dib;
+}
+
+ComPtr<IBitmap> BitmapOf(const Bytes& bgr)
+{
+    ComPtr<IBitmap> bitmap;
+    EXPECT_EQ(imagecore::BitmapObject::CreateObject(IID_IBitmap, bitmap.AsVoid()), S_OK);
+    HBITMAP dib = MakeRowBitmap(bgr);
+    EXPECT_EQ(bitmap->SetDIBSection(dib), S_OK);
+    DeleteObject(dib);
+    return bitmap;
 }
 
 } // namespace colour_test

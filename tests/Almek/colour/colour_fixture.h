@@ -12,6 +12,8 @@
 
 #include <QByteArray>
 
+#include "oztImage/Bitmap.h"
+#include "platform/com/com_ptr.h"
 #include "platform/gdi/types.h"
 
 namespace colour_test {
@@ -69,5 +71,7 @@ private:
 
 // A 24-bit DIB section holding the pixels of one row (width x 1).
 HBITMAP MakeRowBitmap(const Bytes& bgr);
+// A bitmap object of the image runtime holding that row.
+ComPtr<IBitmap> BitmapOf(const Bytes& bgr);
 
 } // namespace colour_test

@@ -9,7 +9,6 @@
 #include "Almek/IcmBase.h"
 #include "Almek/MyException.h"
 #include "colour_fixture.h"
-#include "imagecore/BitmapObject.h"
 #include "platform/com/bstr.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/error_info.h"
@@ -67,16 +66,6 @@ public:
         return defaultSpace;
     }
 };
-
-ComPtr<IBitmap> BitmapOf(const Bytes& bgr)
-{
-    ComPtr<IBitmap> bitmap;
-    EXPECT_EQ(imagecore::BitmapObject::CreateObject(IID_IBitmap, bitmap.AsVoid()), S_OK);
-    HBITMAP dib = MakeRowBitmap(bgr);
-    EXPECT_EQ(bitmap->SetDIBSection(dib), S_OK);
-    DeleteObject(dib);
-    return bitmap;
-}
 
 IUnknown* Key(IBitmap* bitmap) { return bitmap; }
 

@@ -1,5 +1,7 @@
 // Fills, raster operations, bitmaps and block transfers, read back pixel by
 // pixel.
+#include <cmath>
+
 #include "platform/gdi/clip.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/region.h"
@@ -297,6 +299,51 @@ TEST(Blit, DisplayDc)
     DeleteDC(display);
     EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
     EXPECT_EQ(CreateDCW(nullptr, u"Some Printer", nullptr, nullptr), nullptr);
+}
+
+// A memory DC that draws an image file measures in the image's pixels: the
+// resolution its DIB states, not the screen's it was made like.
+TEST(Blit, MemoryDcReportsTheResolutionOfItsDib)
+{
+    struct Case {
+        const char* name;
+        LONG perMetreX, perMetreY;
+        int dpiX, dpiY;
+    } cases[] = {
+        {"300 dpi image", 11811, 11811, 300, 300},
+        {"72 by 150 dpi image", 2835, 5906, 72, 150},
+        {"no resolution stated", 0, 0, 96, 96},
+        {"negative resolution", -11811, -11811, 96, 96},
+        {"no device is that fine", 0x7FFFFFFF, 0x7FFFFFFF, 96, 96},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC screen = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        DeleteDC(screen);
+        BITMAPINFO info = Rgb24Info(600, 300);
+        info.bmiHeader.biXPelsPerMeter = c.perMetreX;
+        info.bmiHeader.biYPelsPerMeter = c.perMetreY;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(GetDeviceCaps(memory, LOGPIXELSY), 96) << "before the DIB is selected";
+        HGDIOBJ previous = SelectObject(memory, dib);
+        EXPECT_EQ(GetDeviceCaps(memory, LOGPIXELSX), c.dpiX);
+        EXPECT_EQ(GetDeviceCaps(memory, LOGPIXELSY), c.dpiY);
+        EXPECT_EQ(GetDeviceCaps(memory, HORZSIZE), static_cast<int>(std::lround(600 * 25.4 / c.dpiX)));
+        // The fixed map modes measure inches with the same resolution.
+        SetMapMode(memory, MM_LOENGLISH);
+        POINT inch{100, -100};
+        ASSERT_TRUE(LPtoDP(memory, &inch, 1));
+        EXPECT_EQ(inch.x, c.dpiX);
+        EXPECT_EQ(inch.y, c.dpiY);
+        SetMapMode(memory, MM_TEXT);
+        SelectObject(memory, previous);
+        EXPECT_EQ(GetDeviceCaps(memory, LOGPIXELSY), 96) << "after the DIB is taken out";
+        DeleteObject(dib);
+        DeleteDC(memory);
+    }
 }
 
 TEST(Bitmap, GetDIBitsReadsACompatibleBitmap)

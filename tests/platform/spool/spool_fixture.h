@@ -2,10 +2,16 @@
 // folder; the first spooler call installs the default printers there.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/handles.h"
+#include "platform/gdi/printing.h"
+#include "platform/gdi/surface.h"
 
 #include "platform/spool/default_printers.h"
 #include "platform/spool/printer_store.h"
@@ -17,25 +23,48 @@
 #include "support/spool_printers.h"
 
 using test_support::DriverDevMode;
+using test_support::SmallPrinter;
 using test_support::ThisComputer;
 
 class SpoolTest : public ::testing::Test {
 protected:
     RegistrySandbox sandbox_;
 
-    // A small printer of the caller's own, to change as a test needs.
-    static spool::PrinterDescription SmallPrinter(const std::u16string& name)
+    // The printer's driver DEVMODE with the changes change makes.
+    static std::vector<BYTE> ChangedDevMode(const std::u16string& printer,
+                                            const std::function<void(DEVMODEW&)>& change)
     {
-        spool::PrinterDescription p;
-        p.name = name;
-        p.driver = u"Test Driver";
-        p.port = u"FILE:";
-        p.resolution = 100;
-        p.fields = DM_ORIENTATION | DM_PAPERSIZE;
-        p.papers = {{1, u"Card", 1000, 1500}};
-        p.defaultPaper = 1;
-        p.minWidth = p.minLength = 500;
-        p.maxWidth = p.maxLength = 2000;
-        return p;
+        std::vector<BYTE> block = DriverDevMode(printer);
+        change(*reinterpret_cast<DEVMODEW*>(block.data()));
+        return block;
+    }
+
+    static const DEVMODEW* AsDevMode(const std::vector<BYTE>& block)
+    {
+        return block.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(block.data());
+    }
+
+    // A DC of the printer, with its driver's settings changed by change.
+    static gdi::DcHandle PrinterDC(const std::u16string& printer, const std::function<void(DEVMODEW&)>& change = {})
+    {
+        const std::vector<BYTE> mode = change ? ChangedDevMode(printer, change) : std::vector<BYTE>();
+        return gdi::DcHandle(CreateDCW(nullptr, printer.c_str(), nullptr, AsDevMode(mode)));
+    }
+
+    // The pixels the DC draws into.
+    static gdi::PixelView Pixels(HDC dc)
+    {
+        gdi::PixelView view;
+        EXPECT_TRUE(gdi::GetPixelView(dc, view));
+        return view;
+    }
+
+    // Colours (red, green, blue) put straight into the DC's pixels.
+    static void Put(const gdi::PixelView& view, int x, int y, BYTE red, BYTE green, BYTE blue)
+    {
+        BYTE* pixel = view.Row(y) + x * (view.bitsPerPixel / 8);
+        pixel[0] = blue;
+        pixel[1] = green;
+        pixel[2] = red;
     }
 };

@@ -13,6 +13,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/storage/storage.h"
+#include "support/temp_dir.h"
 
 namespace storage_test {
 
@@ -86,16 +87,6 @@ inline void WriteFileBytes(const std::filesystem::path& path, const std::vector<
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The names in a folder, to see what a write left behind.
-inline std::vector<std::string> FolderNames(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A job-like file: a header stream, an images storage with a class id and

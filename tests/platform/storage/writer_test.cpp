@@ -1,14 +1,13 @@
 // How a compound file reaches the disk, and what is refused on the way.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 
 #include "platform/com/com_ptr.h"
 #include "platform/storage/storage.h"
 #include "storage_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 using namespace storage_test;
@@ -181,15 +180,11 @@ TEST(StorageWriter, AWriteThatFailsHalfwayLeavesNoFile)
     WriteStream(root, u"bitmap", Pattern(1 << 20, 9));
 
     // Let the disk fill up after 64 KiB.
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const HRESULT hr = root->Commit(STGC_DEFAULT);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    HRESULT hr = S_OK;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        hr = root->Commit(STGC_DEFAULT);
+    }
 
     EXPECT_EQ(hr, STG_E_MEDIUMFULL);
     EXPECT_TRUE(FolderNames(dir.path()).empty());

@@ -1,3 +1,6 @@
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -104,6 +107,39 @@ TEST(Files, ExclusiveOpenFailsWhileAnotherWriterHoldsTheFile)
     h = Open(path, GENERIC_READ, 0, OPEN_EXISTING);
     EXPECT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
+}
+
+TEST(Files, ExclusiveOpenFailsWhileAnotherHolderLeasesTheFile)
+{
+    TempDir dir;
+    std::ofstream(dir / "job.kpj") << "job";
+    // A holder that watches for writers, as another station probing the
+    // file does for an instant.
+    const int holder = ::open((dir / "job.kpj").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    if (::fcntl(holder, F_SETLEASE, F_RDLCK) != 0) {
+        ::close(holder);
+        GTEST_SKIP() << "this file system offers no leases";
+    }
+    HANDLE h = Open(dir.wide("job.kpj"), GENERIC_READ, 0, OPEN_EXISTING);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    ::fcntl(holder, F_SETLEASE, F_UNLCK);
+    ::close(holder);
+}
+
+TEST(Files, ALeaseBrokenByAnotherOpenerDoesNotEndTheProcess)
+{
+    TempDir dir;
+    std::ofstream(dir / "job.kpj") << "job";
+    HANDLE h = Open(dir.wide("job.kpj"), GENERIC_READ, 0, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    // What the holder of a lease is sent when it is broken.
+    ASSERT_EQ(::raise(SIGIO), 0);
+    SUCCEED();
 }
 
 TEST(Files, RenameNeverReplacesWithoutTheFlag)

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "support/temp_dir.h"
+#include "support/comma_locale.h"
 #include "tazu/foundation/NumberText.h"
 
 namespace {
@@ -125,41 +125,22 @@ TEST(ParseInteger, Table)
     }
 }
 
-// A locale with a decimal comma: an installed one, else one compiled into a
-// temporary folder when the machine has the locale sources. Empty when
-// neither is possible.
-std::string CommaLocale(const TempDir& folder)
-{
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name))
-            return name;
-    }
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return {};
-    ::setenv("LOCPATH", folder.path().c_str(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") ? "de_DE.UTF-8" : "";
-}
-
 // Qt sets the process locale from the environment; a locale with a decimal
 // comma must change neither the texts written nor those read.
 TEST(NumberText, IndependentOfTheProcessLocale)
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    TempDir folder;
-    const std::string comma = CommaLocale(folder);
-    if (comma.empty()) {
-        ::unsetenv("LOCPATH");
-        GTEST_SKIP() << "no locale with a decimal comma can be had";
-    }
+    std::string written;
+    double read = 0;
     char probe[16];
-    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
-    const std::string written = Narrow(FormatOneDecimal(8.25));
-    const double read = ParseDecimal(u"8.3");
-    std::setlocale(LC_ALL, saved.c_str());
-    ::unsetenv("LOCPATH");
-    ASSERT_STREQ(probe, "0,5") << "the locale " << comma << " has no decimal comma";
+    {
+        ScopedCommaLocale comma;
+        if (comma.Name().empty())
+            GTEST_SKIP() << "no locale with a decimal comma can be had";
+        std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+        written = Narrow(FormatOneDecimal(8.25));
+        read = ParseDecimal(u"8.3");
+    }
+    ASSERT_STREQ(probe, "0,5") << "the locale has no decimal comma";
     EXPECT_EQ(written, "8.3");
     EXPECT_DOUBLE_EQ(read, 8.3);
 }

@@ -104,6 +104,16 @@ TEST(SourceDisposal, EachActionPutsTheFileWhereTheFolderSays)
          {{kClaimed, "job"}}},
         {"printed: current folder refused", true, AfterPrinting::Move, "./", {}, Outcome::Refused,
          {{kClaimed, "job"}}},
+        {"printed: subfolder back to the folder refused", true, AfterPrinting::Move, "./.", {}, Outcome::Refused,
+         {{kClaimed, "job"}}},
+        {"printed: subfolder up and back refused", true, AfterPrinting::Move, "sub/..", {}, Outcome::Refused,
+         {{kClaimed, "job"}}},
+        {"printed: subfolder through a dot", true, AfterPrinting::Move, "./done/", {}, Outcome::Moved,
+         {{"done/@job.kpj", "job"}}},
+        {"printed: prefix into the folder itself refused", true, AfterPrinting::Prefix, "./", {}, Outcome::Refused,
+         {{kClaimed, "job"}}},
+        {"printed: prefix into a subfolder refused", true, AfterPrinting::Prefix, "done\\", {{"done/x", "x"}},
+         Outcome::Refused, {{kClaimed, "job"}, {"done/x", "x"}}},
         {"printed: subfolder cannot be made", true, AfterPrinting::Move, "a/b", {}, Outcome::Failed,
          {{kClaimed, "job"}}},
         {"printed: no action", true, AfterPrinting::None, "", {}, Outcome::Untouched, {{kClaimed, "job"}}},
@@ -172,6 +182,39 @@ TEST(SourceDisposal, CollisionNamesStillMatchTheHotFolderPattern)
         EXPECT_EQ(made, CString(c.expected));
         EXPECT_EQ(made.Find(u'(') >= 0, CString(c.name).Find(u'(') >= 0);
     }
+}
+
+TEST(SourceDisposal, ASubfolderLeadingBackIntoTheHotFolderByItsNameIsRefused)
+{
+    HotFolder folder;
+    const std::string own = std::filesystem::path(folder.Path("").ToUtf8()).parent_path().filename().string();
+    SourceDisposal d = folder.Claimed(true, AfterPrinting::Move, "../" + own);
+    EXPECT_EQ(d.Run().outcome, Outcome::Refused);
+    EXPECT_EQ(folder.Files(), (Files{{kClaimed, "job"}}));
+}
+
+TEST(SourceDisposal, PathsResolveByNameAlone)
+{
+    struct Case {
+        const char16_t* path;
+        const char16_t* resolved;
+    };
+    const Case cases[] = {
+        {u"/hot/./done", u"/hot/done"},
+        {u"/hot//done/", u"/hot/done"},
+        {u"\\hot\\done", u"/hot/done"},
+        {u"/hot/sub/..", u"/hot"},
+        {u"/hot/../hot", u"/hot"},
+        {u"/..", u"/"},
+        {u"sub/../..", u".."},
+        {u"./.", u"."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolvePath(c.path), CString(c.resolved)) << CString(c.path).ToUtf8();
+    EXPECT_EQ(GetMoveFolder(u"/hot", u"done\\"), CString(u"/hot/done"));
+    EXPECT_TRUE(GetMoveFolder(u"/hot", u"x/../.").IsEmpty());
+    EXPECT_TRUE(GetMoveFolder(u"/a/hot", u"../hot").IsEmpty());
+    EXPECT_EQ(GetMoveFolder(u"/a/hot", u"../out"), CString(u"/a/out"));
 }
 
 TEST(SourceDisposal, SubfolderIsNormalisedOnce)

@@ -5,6 +5,7 @@
 
 #include "Almek/Archive.h"
 #include "platform/mfc/profile.h"
+#include "support/hot_folder_fields.h"
 #include "support/record_bytes.h"
 #include "support/registry_sandbox.h"
 #include "tazu/foundation/Hot.h"
@@ -13,6 +14,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
+using test_support::ExpectSameRecord;
 using test_support::Record;
 
 Bytes Written(const CHotFolder& folder)
@@ -49,32 +51,6 @@ CHotFolder Sample()
     f.prefix = u"p_";
     f.subfolder = u"done";
     return f;
-}
-
-// Every archived field, compared one by one so a failure names it.
-void ExpectSameRecord(const CHotFolder& a, const CHotFolder& b)
-{
-    EXPECT_EQ(a.id, b.id);
-    EXPECT_EQ(a.description, b.description);
-    EXPECT_EQ(a.path, b.path);
-    EXPECT_EQ(a.includeSubfolders, b.includeSubfolders);
-    EXPECT_EQ(a.enabled, b.enabled);
-    EXPECT_EQ(a.batchPrinting, b.batchPrinting);
-    EXPECT_EQ(a.batchWhenIdle, b.batchWhenIdle);
-    EXPECT_EQ(a.idleMinutes, b.idleMinutes);
-    EXPECT_EQ(a.batchOnTriggerFile, b.batchOnTriggerFile);
-    EXPECT_EQ(a.triggerFile, b.triggerFile);
-    EXPECT_EQ(a.batchSort, b.batchSort);
-    EXPECT_EQ(a.sortNumerically, b.sortNumerically);
-    EXPECT_EQ(a.sortReverse, b.sortReverse);
-    EXPECT_EQ(a.packId, b.packId);
-    EXPECT_EQ(a.cropScale, b.cropScale);
-    EXPECT_EQ(a.corrections, b.corrections);
-    EXPECT_EQ(a.copies, b.copies);
-    EXPECT_EQ(a.copiesFromFileName, b.copiesFromFileName);
-    EXPECT_EQ(a.afterPrinting, b.afterPrinting);
-    EXPECT_EQ(a.prefix, b.prefix);
-    EXPECT_EQ(a.subfolder, b.subfolder);
 }
 
 // The profile in a temporary hive, and empty globals, for each test.

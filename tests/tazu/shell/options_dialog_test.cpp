@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dialog_driver.h"
 #include "tazu/foundation/Options.h"
 #include "tazu/shell/OptionsDlg.h"
 
@@ -32,28 +33,14 @@ protected:
     template <class T>
     T* Control(int id)
     {
-        T* control = dialog_->findChild<T*>(QString::number(id));
-        EXPECT_NE(control, nullptr) << "control " << id;
-        return control;
+        return FindControl<T>(dialog_.get(), id);
     }
 
     QRadioButton* Radio(int id) { return Control<QRadioButton>(id); }
     QLineEdit* Edit(int id) { return Control<QLineEdit>(id); }
     std::string Text(int id) { return Edit(id)->text().toStdString(); }
-
-    // Clicks near the left end, where a radio button has its indicator: the
-    // middle of a stretched button lies outside the part that takes clicks.
-    void Click(int id)
-    {
-        QAbstractButton* button = Control<QAbstractButton>(id);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
-    void Type(int id, const char* text)
-    {
-        QLineEdit* edit = Edit(id);
-        edit->clear();
-        QTest::keyClicks(edit, QString::fromLatin1(text));
-    }
+    void Click(int id) { ClickButton(Control<QAbstractButton>(id)); }
+    void Type(int id, const char* text) { TypeInto(Edit(id), text); }
 
     std::unique_ptr<COptionsDlg> dialog_;
     COptions::Values saved_;

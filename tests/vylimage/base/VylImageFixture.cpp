@@ -2,7 +2,7 @@
 
 #include "platform/com/activation.h"
 #include "platform/com/class_factory.h"
-#include "platform/com/memory_stream.h"
+#include "support/saved_image.h"
 #include "vylimage/src/ImageFromBytes.h"
 
 void VylImageTest::SetUp()
@@ -44,13 +44,7 @@ ComPtr<IImage> VylImageTest::NewImage()
 
 std::vector<BYTE> VylImageTest::Saved(IUnknown* image, bool clearDirty)
 {
-    ComPtr<IImagePersistStream> persist;
-    EXPECT_EQ(image->QueryInterface(IID_IImagePersistStream, persist.AsVoid()), S_OK);
-    ComPtr<IStream> stream;
-    EXPECT_EQ(CreateMemoryStream(&stream), S_OK);
-    EXPECT_EQ(persist->Save(stream.Get(), clearDirty), S_OK);
-    const com::MemoryStream* memory = AsMemoryStream(stream.Get());
-    return std::vector<BYTE>(memory->Data(), memory->Data() + memory->Size());
+    return SavedImageRecord(image, clearDirty);
 }
 
 HRESULT VylImageTest::Load(IUnknown* image, const std::vector<BYTE>& record)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "oztImage/ImagePersistStream.h"
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/com_ptr.h"
@@ -168,13 +169,41 @@ TEST_F(ModuleTest, TheModuleUnloadsWhenNothingOfItIsInUse)
 {
     ASSERT_EQ(CallExport(VYLIMAGE_LIBRARY_PATH, "DllRegisterServer"), S_OK);
     ASSERT_FALSE(ModuleIsLoaded(real_));
-    // A kind this module does not build is registered but not served.
     ComPtr<IUnknown> object;
-    EXPECT_EQ(CoCreateInstance(vylimage::CLSID_SpacerImage, nullptr, CLSCTX_ALL, IID_IUnknown, object.AsVoid()),
-              CLASS_E_CLASSNOTAVAILABLE);
+    ASSERT_EQ(CoCreateInstance(vylimage::CLSID_SpacerImage, nullptr, CLSCTX_ALL, IID_IUnknown, object.AsVoid()), S_OK);
     EXPECT_TRUE(ModuleIsLoaded(real_));
+    // A live object keeps it loaded.
+    CoFreeUnusedLibraries();
+    EXPECT_TRUE(ModuleIsLoaded(real_));
+    object.Reset();
     CoFreeUnusedLibraries();
     EXPECT_FALSE(ModuleIsLoaded(real_));
+}
+
+TEST_F(ModuleTest, EachBuiltKindIsCreatedThroughItsRegistrationByProgId)
+{
+    ASSERT_EQ(CallExport(VYLIMAGE_LIBRARY_PATH, "DllRegisterServer"), S_OK);
+    const vylimage::ImageClassName built[] = {
+        {&vylimage::CLSID_CompositeBlocksAreaImage, vylimage::kCompositeBlocksAreaProgId},
+        {&vylimage::CLSID_CompositeFeaturedImage, vylimage::kCompositeFeaturedProgId},
+        {&vylimage::CLSID_CompositeMainBlockImage, vylimage::kCompositeMainBlockProgId},
+        {&vylimage::CLSID_CompositeUnfeaturedImage, vylimage::kCompositeUnfeaturedProgId},
+        {&vylimage::CLSID_FillImage, vylimage::kFillProgId},
+        {&vylimage::CLSID_GridImage, vylimage::kGridProgId},
+        {&vylimage::CLSID_SpacerImage, vylimage::kSpacerProgId},
+    };
+    for (const vylimage::ImageClassName& c : built) {
+        CLSID clsid{};
+        ASSERT_EQ(CLSIDFromProgID(c.progId, &clsid), S_OK) << WideToUtf8(c.progId);
+        ComPtr<IUnknown> object;
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, object.AsVoid()), S_OK)
+            << WideToUtf8(c.progId);
+        ComPtr<IImagePersistStream> persist;
+        ASSERT_EQ(object->QueryInterface(IID_IImagePersistStream, persist.AsVoid()), S_OK);
+        CLSID reported{};
+        ASSERT_EQ(persist->GetClassID(&reported), S_OK);
+        EXPECT_EQ(reported, *c.clsid) << WideToUtf8(c.progId);
+    }
 }
 
 TEST_F(ModuleTest, TheRegistrarRegistersAndUnregistersALibrary)

@@ -7,6 +7,7 @@
 #include "platform/win32/system_info.h"
 #include "platform/win32/timing.h"
 #include "platform/win32/unicode.h"
+#include "support/registry_sandbox.h"
 
 TEST(ComputerName, IsTheShortUpperCaseHostName)
 {
@@ -29,6 +30,29 @@ TEST(ComputerName, IsTheShortUpperCaseHostName)
     EXPECT_FALSE(GetComputerNameW(name, &small));
     EXPECT_EQ(GetLastError(), ERROR_BUFFER_OVERFLOW);
     EXPECT_EQ(small, size + 1);
+}
+
+TEST(ComputerName, TheStandInNameIsShortenedLikeAHostName)
+{
+    struct Case {
+        const char* set;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {"station-a", u"STATION-A"},
+        {"Station-B.example.org", u"STATION-B"},
+        {"averyveryverylongname", u"AVERYVERYVERYLO"},
+        // Set but empty: no name at all, which callers must be ready for.
+        {"", u""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment name(kComputerNameVariable, c.set);
+        WCHAR buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+        DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+        ASSERT_TRUE(GetComputerNameW(buffer, &size)) << c.set;
+        EXPECT_EQ(std::u16string(buffer), std::u16string(c.expected)) << c.set;
+        EXPECT_EQ(size, std::u16string(c.expected).size()) << c.set;
+    }
 }
 
 TEST(UserName, SizeCountsTheTerminator)

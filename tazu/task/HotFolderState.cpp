@@ -1,0 +1,46 @@
+#include "tazu/task/HotTaskThread.h"
+
+void CHotTask::CState::BeginPass(bool reset)
+{
+    for (auto& [name, entry] : m_files) {
+        entry.seen = false;
+        if (reset)
+            entry.built = false;
+    }
+}
+
+CHotTask::CState::Verdict CHotTask::CState::Look(const CString& name, const FILE_FACTS& facts)
+{
+    const auto [at, added] = m_files.try_emplace(name);
+    ENTRY& entry = at->second;
+    entry.seen = true;
+    if (added) {
+        entry.facts = facts;
+        return Verdict::Wait;
+    }
+    if (entry.built)
+        return Verdict::Known;
+    if (entry.facts == facts)
+        return Verdict::Build;
+    // Still being written, or rewritten: it must hold still for a pass.
+    entry.facts = facts;
+    return Verdict::Wait;
+}
+
+void CHotTask::CState::RecordFile(const CString& name, const FILE_FACTS& facts)
+{
+    ENTRY& entry = m_files[name];
+    entry.seen = true;
+    entry.built = true;
+    entry.facts = facts;
+}
+
+void CHotTask::CState::Forget(const CString& name)
+{
+    m_files.erase(name);
+}
+
+void CHotTask::CState::EndPass()
+{
+    std::erase_if(m_files, [](const auto& item) { return !item.second.seen; });
+}

@@ -1,0 +1,147 @@
+// CHotTask: finds new jobs in the hot folders and takes them for this
+// station.
+//
+// The owner starts one pass at a time (Start); each pass runs on a worker
+// thread at below-normal priority. A pass scans every enabled folder for
+// files named "@*.kpj", turns each new and complete file into pages, a
+// source and a batch, keeps them pending in the order of the files'
+// last-write times, and claims the oldest pending job by renaming its file
+// with this station's claim prefix ("~#" + computer name + "#"). The rename
+// never replaces a file, so when several stations watch one folder each job
+// is taken by one of them; a station that loses the race drops its entry.
+// At most one batch is claimed per pass; it goes into the found queue and
+// found() is emitted. The owner takes it out with GetFoundBatch.
+//
+// A file is complete when nobody holds it open for writing and its size and
+// last-write time are those it had in the previous pass: a file seen for
+// the first time waits one pass, and a file that changes waits again. The
+// claim checks once more that the file is still what was built; a changed
+// file is built anew.
+//
+// Threads: Start, Stop, IsRunning and GetFoundBatch on the owner's (GUI)
+// thread; the signals are emitted on the worker thread and reach receivers
+// on the GUI thread as queued events. The found queue is the only structure
+// both threads touch while a pass runs.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QList>
+#include <QObject>
+
+#include "platform/mfc/cstring.h"
+#include "platform/win32/critical_section.h"
+#include "platform/win32/find_file.h"
+#include "platform/win32/scoped_handle.h"
+#include "tazu/foundation/Hot.h"
+#include "tazu/rip/Packs.h"
+
+class CBatch;
+class CImageSource;
+class CPage;
+
+class CHotTask : public QObject {
+    Q_OBJECT
+
+public:
+    // The pages and the source built from one file.
+    struct JOB {
+        QList<std::shared_ptr<CPage>> pages;
+        std::shared_ptr<CImageSource> source;
+    };
+    // A built or claimed batch: the batch, its pages in job order and its
+    // source.
+    struct BATCH {
+        std::shared_ptr<CBatch> batch;
+        QList<std::shared_ptr<CPage>> pages;
+        std::shared_ptr<CImageSource> source;
+    };
+
+    // owner: kept, not used. packs: the station's pack store, whose packs
+    // the folders name for their bitmap pages; the task reads its own copy
+    // (which shares the packs' data) on the worker thread.
+    CHotTask(QObject* owner, const CPacks& packs);
+    // Stops a running pass; claimed batches not taken out are released, so
+    // their files go back to their folders.
+    ~CHotTask() override;
+    CHotTask(const CHotTask&) = delete;
+    CHotTask& operator=(const CHotTask&) = delete;
+
+    // Starts one pass over a copy of folders. reset: forget what earlier
+    // passes built (the pending batches are dropped, their files left as
+    // they are) and build every file anew. False, changing nothing, while a
+    // pass runs or when no thread can be made.
+    bool Start(const QList<CHotFolder>& folders, bool reset);
+    // Asks the pass to stop after the file it is at and waits for it,
+    // delivering the calling thread's events meanwhile. A stopped pass
+    // claims nothing and emits no finished().
+    void Stop();
+    bool IsRunning() const;
+    // The oldest claimed batch, taken out of the found queue; an empty
+    // entry when there is none.
+    BATCH GetFoundBatch();
+
+signals:
+    // A pass began.
+    void started();
+    // A batch was claimed and queued.
+    void found();
+    // A pass ended without being stopped. The worker lets go of the task
+    // just after sending it, so when it arrives IsRunning() may still be
+    // true for a moment; a new pass is started by the owner's next cycle.
+    void finished();
+
+private:
+    class CMyThread;
+    // What the scan knows of the files of one folder.
+    class CState;
+
+    // What a listing tells of a file that says whether it changed.
+    struct FILE_FACTS {
+        FILETIME lastWrite{};
+        ULONGLONG size = 0;
+        // The file as it is now; false when it cannot be read (it is gone).
+        static bool Read(const CString& path, FILE_FACTS& facts);
+        friend bool operator==(const FILE_FACTS& a, const FILE_FACTS& b)
+        {
+            return CompareFileTime(&a.lastWrite, &b.lastWrite) == 0 && a.size == b.size;
+        }
+    };
+    // A built batch waiting to be claimed, with what its file was when it
+    // was built and where the scan keeps the file's name.
+    struct PENDING {
+        BATCH entry;
+        FILE_FACTS facts;
+        CString stateKey;
+        CString name;
+    };
+    struct EarlierFileTime {
+        bool operator()(const FILETIME& a, const FILETIME& b) const { return CompareFileTime(&a, &b) < 0; }
+    };
+
+    void AddPending(PENDING pending);
+
+    QObject* m_owner;
+    CPacks m_packs;
+    QList<CHotFolder> m_folders;
+    bool m_reset = false;
+    // Manual-reset; set to ask the worker to stop.
+    win32::ScopedHandle m_stop;
+    // Manual-reset; signalled while no pass runs.
+    win32::ScopedHandle m_finished;
+    CRITICAL_SECTION m_foundLock;
+    std::vector<BATCH> m_found;
+    // Oldest first; entries of equal times in the order they were added.
+    std::multimap<FILETIME, PENDING, EarlierFileTime> m_pending;
+    // What the scan knows of each folder, by its resolved path. Touched by
+    // the worker only, and by nobody while no pass runs.
+    std::map<CString, std::shared_ptr<CState>> m_states;
+    // "~#" + computer name + "#", made on the first claim.
+    CString m_claimPrefix;
+};
+
+// The copies that "(n)" before the extension of a file name asks for: n when
+// it is 1 to 9999, else 0 (also for a name without such a number).
+int CopiesFromFileName(const CString& name);

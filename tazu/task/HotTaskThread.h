@@ -1,0 +1,78 @@
+// The worker of one hot-folder pass and what it knows of each folder. Only
+// the task's own sources include this.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "tazu/foundation/Thread.h"
+#include "tazu/task/HotTask.h"
+
+// What the scan knows of the files of one folder, by exact file name: each
+// file seen in the last pass with its size and last-write time, and whether
+// its job was built. A file is built only when a pass finds it as it was in
+// the pass before.
+class CHotTask::CState {
+public:
+    enum class Verdict {
+        // Built already (pending, or claimed by this station).
+        Known,
+        // New or changed since the last pass: looked at again next pass.
+        Wait,
+        // Unchanged since the last pass: build its job now.
+        Build,
+    };
+
+    // Clears the seen marks; reset also forgets which files were built, so
+    // that every file unchanged since the last pass is built again.
+    void BeginPass(bool reset);
+    // Marks the file seen and says what to do with it.
+    Verdict Look(const CString& name, const FILE_FACTS& facts);
+    // The file's job was built from the file as facts describe it.
+    void RecordFile(const CString& name, const FILE_FACTS& facts);
+    // The file is gone or changed: it counts as new when it is seen again.
+    void Forget(const CString& name);
+    // Forgets every file this pass did not see.
+    void EndPass();
+
+private:
+    struct ENTRY {
+        bool seen = false;
+        bool built = false;
+        FILE_FACTS facts;
+    };
+    std::map<CString, ENTRY> m_files;
+};
+
+class CHotTask::CMyThread final : public ozt::thread {
+public:
+    // Deletes itself when its pass has ended.
+    explicit CMyThread(CHotTask& task);
+
+protected:
+    // One pass; the task's finished event is set on every way out.
+    int Process() override;
+
+private:
+    int RunPass();
+    bool IsStopping() const;
+    CState& GetFolderState(const CString& key);
+
+    void ScanFolder(const CHotFolder& folder);
+    // scanned: the folders of this walk from the hot folder down to
+    // folderPath, resolved.
+    void ScanPath(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack,
+                  std::vector<CString>& scanned);
+    void ScanFiles(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack);
+    void ScanSubfolders(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack,
+                        std::vector<CString>& scanned);
+    JOB BuildJob(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack,
+                 const CString& name, const FILE_FACTS& facts);
+
+    void ClaimOldest();
+    bool ClaimFile(PENDING& pending);
+    // Empty while the computer has no name a claim can carry.
+    const CString& GetClaimPrefix();
+
+    CHotTask& m_task;
+};
