@@ -17,6 +17,7 @@ std::span<const Target> Targets()
         Target{"printer_descriptions", PrinterDescriptions},
         Target{"devmode_merge", DevModeMerge},
         Target{"print_settings", PrintSettings},
+        Target{"rpc_pdus", RpcPdus},
         Target{"vyl_image", VylImage},
     };
     return targets;

@@ -22,9 +22,7 @@ struct Target {
 };
 
 // Every target. The build reads this table to make the programs: a target
-// is a file of targets/ and a row here. The print server's RPC bodies get
-// theirs when platform/rpc lands: the request and response bodies of each
-// procedure decoded as the server and the client decode them.
+// is a file of targets/ and a row here.
 std::span<const Target> Targets();
 
 // The readers, one target each (targets/<Name>.cpp).
@@ -38,6 +36,7 @@ void HiveText(Input input);
 void PrinterDescriptions(Input input);
 void DevModeMerge(Input input);
 void PrintSettings(Input input);
+void RpcPdus(Input input);
 void VylImage(Input input);
 
 } // namespace fuzz
