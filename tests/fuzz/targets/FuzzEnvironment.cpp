@@ -48,7 +48,7 @@ struct Environment {
     RegistrySandbox sandbox;
     ScopedEnvironment colours{"RASTELO_COLOR_DIRECTORY", (sandbox.Dir() / "color").string()};
     bool comReady = SUCCEEDED(CoInitialize(nullptr));
-    jobwriter::ImageRuntime runtime{IMAGECORE_LIBRARY_PATH};
+    jobwriter::ImageRuntime runtime{IMAGECORE_LIBRARY_PATH, VYLIMAGE_LIBRARY_PATH};
 };
 
 Environment& TheEnvironment()

@@ -1,8 +1,9 @@
 // What the fuzz targets share in one process, made on first use and kept
 // until exit: the registry hives and the colour folder in a temporary
 // folder (the real configuration is never touched), COM on the calling
-// thread, and the image runtime's classes known to the process, so that
-// every object is created by class id as the station creates it.
+// thread, and the classes of the image runtime and of the image library
+// known to the process, so that every object is created by class id as the
+// station creates it.
 #pragma once
 
 #include <string>
