@@ -288,6 +288,12 @@ SAFEARRAY* Archive::ReadSafeArray()
         LONG lower = 0;
         DWORD count = 0;
         *this >> lower >> count;
+        // The upper bound (lower - 1 for an empty dimension) and the index
+        // past it must be LONGs, or a walk over the dimension, here or in a
+        // caller, steps beyond LONG's range.
+        const LONGLONG upper = static_cast<LONGLONG>(lower) + count - 1;
+        if (upper < std::numeric_limits<LONG>::min() || upper + 1 > std::numeric_limits<LONG>::max())
+            throw BadSchema(__FILE__, __LINE__);
         bounds.push_back(SAFEARRAYBOUND{count, lower});
         if (count != 0 && total > std::numeric_limits<size_t>::max() / count)
             throw BadSchema(__FILE__, __LINE__);
@@ -321,8 +327,11 @@ SAFEARRAY* Archive::ReadSafeArray()
                 throw Exception(hr, __FILE__, __LINE__);
             ReadExact(target, static_cast<DWORD>(blockBytes));
             for (DWORD d = 1; d < dims; ++d) {
-                if (++index[d] < static_cast<LONGLONG>(bounds[d].lLbound) + bounds[d].cElements)
+                const LONGLONG next = static_cast<LONGLONG>(index[d]) + 1;
+                if (next < static_cast<LONGLONG>(bounds[d].lLbound) + bounds[d].cElements) {
+                    index[d] = static_cast<LONG>(next);
                     break;
+                }
                 index[d] = bounds[d].lLbound;
             }
         }

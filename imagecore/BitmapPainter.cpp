@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "imagecore/ChildPlacement.h"
 #include "oztImage/DeviceMapping.h"
@@ -128,6 +130,11 @@ void PaintBitmap(HDC dc, IBitmap* bitmap, const oztImage::Geometry& device, cons
     const RECT rect = oztImage::UnturnedRect(device);
     if (rect.right <= rect.left || rect.bottom <= rect.top)
         return;
+    // A rectangle may reach across the whole LONG range; its spans are
+    // measured in LONG below, so one wider than that cannot be drawn.
+    if (std::int64_t{rect.right} - rect.left > std::numeric_limits<LONG>::max() ||
+        std::int64_t{rect.bottom} - rect.top > std::numeric_limits<LONG>::max())
+        throw ImageError(kImageTooLarge, "a bitmap drawn wider than a device can hold");
     RECT clipBox{};
     if (GetClipBox(dc, &clipBox) == RGN_ERROR)
         throw ImageError(E_INVALIDARG, "the device context cannot be used");

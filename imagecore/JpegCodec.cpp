@@ -42,6 +42,17 @@ void ErrorExit(j_common_ptr cinfo)
 
 void OutputMessage(j_common_ptr) {}
 
+// A scan that meets a marker or the end of the data before its last block
+// leaves the rest of the picture unfilled: that is a damaged file, not a
+// blemish to decode past. Other warnings, such as extraneous bytes before a
+// marker that some cameras write, are let pass.
+void EmitMessage(j_common_ptr cinfo, int level)
+{
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF))
+        (*cinfo->err->error_exit)(cinfo);
+}
+
 struct SourceManager {
     jpeg_source_mgr pub;
     ByteSource* source;
@@ -113,6 +124,7 @@ public:
         cinfo_.err = jpeg_std_error(&err_.pub);
         err_.pub.error_exit = ErrorExit;
         err_.pub.output_message = OutputMessage;
+        err_.pub.emit_message = EmitMessage;
         jpeg_create_decompress(&cinfo_);
         src_ = std::make_unique<SourceManager>();
         src_->pub.init_source = InitSource;
@@ -134,6 +146,12 @@ public:
 
     jpeg_decompress_struct* Info() { return &cinfo_; }
     bool HitEnd() const { return src_->hitEnd; }
+    // The bytes after those libjpeg has taken.
+    std::uint64_t BytesLeft() const
+    {
+        const ByteSource& source = *src_->source;
+        return source.Size() - std::min(source.Size(), source.Position()) + src_->pub.bytes_in_buffer;
+    }
     const char* Message() const { return err_.message; }
     std::jmp_buf& Jump() { return err_.jump; }
 
@@ -222,6 +240,18 @@ void FinishQuietly(Decompressor& d)
     throw ImageError(kBadImageData, d.Message());
 }
 
+// The fewest bytes of coded data that can fill the frame: Huffman coding
+// spends at least one bit on each block's DC difference, and a sequential
+// scan one more on the block's end.
+std::uint64_t MinCodedBytes(const jpeg_decompress_struct* c)
+{
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < c->num_components; ++i)
+        blocks += std::uint64_t{c->comp_info[i].width_in_blocks} * c->comp_info[i].height_in_blocks;
+    const std::uint64_t bitsPerBlock = c->progressive_mode ? 1 : 2;
+    return (blocks * bitsPerBlock + 7) / 8;
+}
+
 void HeaderOrThrow(Decompressor& d, ByteSource& source, bool keepProfile)
 {
     if (!ReadHeader(d, keepProfile))
@@ -234,6 +264,15 @@ void HeaderOrThrow(Decompressor& d, ByteSource& source, bool keepProfile)
         ThrowUnsupported("CMYK JPEG");
     if (c->num_components != 1 && c->num_components != 3)
         ThrowUnsupported("JPEG components");
+    // Arithmetic coding can state a whole frame in a few bytes and fills
+    // what its data lacks without a word, so a damaged file could not be
+    // told before its bitmap was made.
+    if (c->arith_code)
+        ThrowUnsupported("arithmetic-coded JPEG");
+    // A frame larger than its data can fill is damaged; refusing it here
+    // keeps its claimed size from being allocated.
+    if (MinCodedBytes(c) > d.BytesLeft())
+        ThrowBadData("JPEG data too short for its frame");
 }
 
 std::vector<BYTE> TakeProfile(Decompressor& d)
@@ -275,14 +314,16 @@ DecodedImage DecodeJpeg(ByteSource& source, LONG minWidth, LONG minHeight, Decod
     jpeg_decompress_struct* c = d.Info();
 
     DecodedImage image;
-    image.pixels = Pixels::Make(c->output_width, c->output_height);
     if (c->saw_JFIF_marker) {
         image.dpiX = DensityToDpi(c->density_unit, c->X_density);
         image.dpiY = DensityToDpi(c->density_unit, c->Y_density);
     }
     image.profile = TakeProfile(d);
+    // A progressive file is read whole here, so one whose scans end early
+    // is refused before its bitmap is made.
     if (!StartDecompress(d))
         Fail(d, source);
+    image.pixels = Pixels::Make(c->output_width, c->output_height);
 
     const LONG height = image.pixels.Height();
     constexpr LONG kBand = 16;

@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@ namespace imagecore {
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
+// Deflate's best: one match of 258 bytes in two bits.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 // What libpng's callbacks report back. libpng leaves by longjmp from its
 // error callback to the setjmp of the function that called it; the frames in
@@ -148,8 +152,18 @@ void HeaderOrThrow(Reader& r, ByteSource& source)
 {
     if (!ReadInfo(r))
         Fail(r, source);
-    Check(CheckImageSize(png_get_image_width(r.Png(), r.Info()), png_get_image_height(r.Png(), r.Info())),
-          "PNG size");
+    const std::uint64_t width = png_get_image_width(r.Png(), r.Info());
+    const std::uint64_t height = png_get_image_height(r.Png(), r.Info());
+    Check(CheckImageSize(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)), "PNG size");
+    // A picture larger than the rest of the file can inflate to is
+    // damaged; refusing it here keeps its claimed size from being
+    // allocated.
+    const std::uint64_t bitsPerPixel = std::uint64_t{png_get_bit_depth(r.Png(), r.Info())} *
+                                       png_get_channels(r.Png(), r.Info());
+    const std::uint64_t rawBytes = (width * bitsPerPixel + 7) / 8 * height;
+    const std::uint64_t left = source.Size() - std::min(source.Size(), source.Position());
+    if (rawBytes > left * kMaxDeflateRatio)
+        ThrowBadData("PNG data too short for its size");
 }
 
 void Resolution(Reader& r, double* dpiX, double* dpiY)

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the test suites headless (each
-# benchmark runs once, briefly, as a check that it works).
+# benchmark runs once, briefly, as a check that it works, and each fuzz
+# target for a few seconds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
 build=${RASTELO_TEST_BUILD:-build-test}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASTELO_SANITIZE=ON -DRASTELO_TESTS=ON -DRASTELO_BENCH=ON
+# One build serves the tests and the fuzz targets: with clang (which the
+# setup installs) every source carries libFuzzer's coverage hooks, and each
+# fuzz target runs for a few seconds among the tests. A build folder made
+# before keeps the compiler it was made with.
+compilers=()
+if [ ! -f "$build/CMakeCache.txt" ] && command -v clang++ >/dev/null; then
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASTELO_SANITIZE=ON -DRASTELO_TESTS=ON -DRASTELO_BENCH=ON \
+  -DRASTELO_FUZZ=ON "${compilers[@]}"
 cmake --build "$build" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen

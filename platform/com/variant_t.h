@@ -63,6 +63,9 @@ public:
     // Same type and equal value (texts by content).
     bool operator==(const VARIANT& other) const;
     bool operator!=(const VARIANT& other) const { return !(*this == other); }
+    // Two of these compare as VARIANTs (the exact match keeps C++20 from
+    // weighing the comparison both ways round).
+    bool operator==(const _variant_t& other) const { return *this == static_cast<const VARIANT&>(other); }
 
     // Converts in place (or from source when given).
     void ChangeType(VARTYPE type, const _variant_t* source = nullptr);

@@ -20,34 +20,45 @@ constexpr long long kMaxDibDimension = 1 << 16;
 constexpr long long kMaxDibPixels = 1LL << 30;
 
 // One destination axis of an axis-aligned transfer: for each destination
-// pixel, the source pixels it takes and their weights.
+// pixel that can be drawn, the source pixels it takes and their weights.
 struct AxisMap {
+    int origin = 0;                // device coordinate of the first entry
     std::vector<int> first;        // first source index of each destination pixel (-1: none)
     std::vector<int> count;        // number of taps
     std::vector<float> weights;    // taps, stride maxTaps
     std::vector<int> indices;
     int maxTaps = 1;
 
-    // n destination pixels showing source pixels [start, start + span),
-    // right to left when mirrored, clipped to [0, limit).
-    void Build(int n, double start, double span, bool mirror, int limit, bool average)
+    // The entry of a device coordinate.
+    size_t At(int device) const { return static_cast<size_t>(device - origin); }
+
+    // n destination pixels, the first at device coordinate deviceStart,
+    // showing source pixels [start, start + span), right to left when
+    // mirrored, clipped to [0, limit). Only pixels [from, to) of them are
+    // mapped, those the device can show: a destination may be far larger
+    // than the device.
+    void Build(int n, int deviceStart, int from, int to, double start, double span, bool mirror, int limit,
+               bool average)
     {
-        first.assign(static_cast<size_t>(n), -1);
-        count.assign(static_cast<size_t>(n), 0);
+        origin = deviceStart + from;
+        const size_t size = static_cast<size_t>(to - from);
+        first.assign(size, -1);
+        count.assign(size, 0);
         const double scale = span / n; // source pixels per destination pixel
         average = average && scale > 1.0;
         maxTaps = average ? static_cast<int>(std::ceil(scale)) + 1 : 1;
-        weights.assign(static_cast<size_t>(n) * maxTaps, 0.0f);
-        indices.assign(static_cast<size_t>(n) * maxTaps, 0);
-        for (int i = 0; i < n; ++i) {
-            const int k = mirror ? n - 1 - i : i;
-            const size_t base = static_cast<size_t>(i) * maxTaps;
+        weights.assign(size * maxTaps, 0.0f);
+        indices.assign(size * maxTaps, 0);
+        for (int d = from; d < to; ++d) {
+            const size_t i = static_cast<size_t>(d - from);
+            const int k = mirror ? n - 1 - d : d;
+            const size_t base = i * maxTaps;
             if (!average) {
                 const int s = static_cast<int>(std::floor(start + (k + 0.5) * scale));
                 if (s < 0 || s >= limit)
                     continue;
-                first[static_cast<size_t>(i)] = s;
-                count[static_cast<size_t>(i)] = 1;
+                first[i] = s;
+                count[i] = 1;
                 indices[base] = s;
                 weights[base] = 1.0f;
                 continue;
@@ -69,8 +80,8 @@ struct AxisMap {
             }
             for (int t = 0; t < taps; ++t)
                 weights[base + t] = static_cast<float>(weights[base + t] / total);
-            first[static_cast<size_t>(i)] = taps ? indices[base] : -1;
-            count[static_cast<size_t>(i)] = taps;
+            first[i] = taps ? indices[base] : -1;
+            count[i] = taps;
         }
     }
 };
@@ -124,7 +135,7 @@ void SampleRow(const Job& job, int x0, int y, int n, BYTE* out, char* mask, bool
         }
         return;
     }
-    const size_t row = static_cast<size_t>(y - job.target.top());
+    const size_t row = job.ys.At(y);
     const int ycount = job.ys.count[row];
     if (ycount == 0) {
         std::memset(mask, 0, static_cast<size_t>(n));
@@ -133,7 +144,7 @@ void SampleRow(const Job& job, int x0, int y, int n, BYTE* out, char* mask, bool
     }
     const size_t ybase = row * job.ys.maxTaps;
     for (int i = 0; i < n; ++i) {
-        const size_t col = static_cast<size_t>(x0 + i - job.target.left());
+        const size_t col = job.xs.At(x0 + i);
         const int xcount = job.xs.count[col];
         if (xcount == 0) {
             mask[i] = 0;
@@ -173,11 +184,11 @@ bool DirectRow(const Job& job, const QRect& r, int y, const BYTE*& from)
 {
     if (!job.axisAligned || job.source->bitsPerPixel < 24 || job.average)
         return false;
-    const size_t row = static_cast<size_t>(y - job.target.top());
+    const size_t row = job.ys.At(y);
     if (job.ys.count[row] != 1)
         return false;
-    const size_t c0 = static_cast<size_t>(r.left() - job.target.left());
-    const size_t c1 = static_cast<size_t>(r.right() - job.target.left());
+    const size_t c0 = job.xs.At(r.left());
+    const size_t c1 = job.xs.At(r.right());
     if (job.xs.count[c0] != 1 || job.xs.count[c1] != 1)
         return false;
     const int s0 = job.xs.indices[c0 * job.xs.maxTaps];
@@ -351,6 +362,10 @@ bool Blit(DeviceContext& dc, const SourcePixels* source, const RECT& destination
         if (job.target.isEmpty())
             return true;
         area = QRegion(job.target);
+        // What of the destination the device can show; nothing else is drawn.
+        const QRect shown = job.target.intersected(dc.DrawableRegion().boundingRect());
+        if (shown.isEmpty())
+            return true;
         if (job.usesSource) {
             // The image is mirrored where the destination's direction on the
             // device differs from the source's.
@@ -358,8 +373,11 @@ bool Blit(DeviceContext& dc, const SourcePixels* source, const RECT& destination
             const bool mirrorY = (b.y() < a.y()) != (from.height < 0);
             const double sx = from.width < 0 ? from.x + from.width : from.x;
             const double sy = from.height < 0 ? from.y + from.height : from.y;
-            job.xs.Build(job.target.width(), sx, std::abs(from.width), mirrorX, source->width, halftone);
-            job.ys.Build(job.target.height(), sy, std::abs(from.height), mirrorY, source->height, halftone);
+            const QRect& to = job.target;
+            job.xs.Build(to.width(), to.left(), shown.left() - to.left(), shown.right() + 1 - to.left(), sx,
+                         std::abs(from.width), mirrorX, source->width, halftone);
+            job.ys.Build(to.height(), to.top(), shown.top() - to.top(), shown.bottom() + 1 - to.top(), sy,
+                         std::abs(from.height), mirrorY, source->height, halftone);
             job.average = halftone && (job.xs.maxTaps > 1 || job.ys.maxTaps > 1);
         }
     } else {

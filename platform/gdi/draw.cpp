@@ -1,6 +1,8 @@
 #include "platform/gdi/draw.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -63,6 +65,8 @@ public:
     {
         return single_ ? rect_.contains(x, y) : region_.contains(QPoint(x, y));
     }
+    // Every pixel that may be drawn lies within.
+    QRect Bounds() const { return single_ ? rect_ : region_.boundingRect(); }
 
 private:
     const QRegion& region_;
@@ -87,8 +91,25 @@ const std::vector<int>& DashPattern(int style)
     }
 }
 
+// Whether a dash pattern of the given period is on at position p.
+bool DashOn(const std::vector<int>& dashes, int p)
+{
+    for (size_t i = 0; i < dashes.size(); ++i) {
+        if (p < dashes[i])
+            return (i % 2) == 0;
+        p -= dashes[i];
+    }
+    return false;
+}
+
 // Draws a one-pixel line from a to b (b drawn only when includeEnd); the
 // dash phase runs on from segment to segment.
+//
+// The pixels are Bresenham's: step t of the major axis moves the minor axis
+// floor((2 * minor * t + major) / (2 * major)) pixels. Computing each from
+// t alone lets the walk start and stop where the major axis meets the
+// clip's bounds: device points may lie anywhere in int's range, and a line
+// from one end of it to the other is walked only across the device.
 void ThinLine(Raster& raster, const ClipTest& clip, QPoint a, QPoint b, const PenInfo& pen, bool includeEnd,
               int& phase)
 {
@@ -96,48 +117,48 @@ void ThinLine(Raster& raster, const ClipTest& clip, QPoint a, QPoint b, const Pe
     int period = 0;
     for (int d : dashes)
         period += d;
-    const int dx = std::abs(b.x() - a.x());
-    const int dy = -std::abs(b.y() - a.y());
-    const int sx = a.x() < b.x() ? 1 : -1;
-    const int sy = a.y() < b.y() ? 1 : -1;
-    int err = dx + dy;
-    int x = a.x();
-    int y = a.y();
-    for (;;) {
-        const bool atEnd = x == b.x() && y == b.y();
-        if (atEnd && !includeEnd)
-            break;
-        bool on = true;
-        if (period) {
-            int p = phase % period;
-            on = false;
-            for (size_t i = 0; i < dashes.size(); ++i) {
-                if (p < dashes[i]) {
-                    on = (i % 2) == 0;
-                    break;
-                }
-                p -= dashes[i];
-            }
-            ++phase;
-        }
-        if (clip(x, y)) {
-            if (on)
-                PutPixel(raster, x, y, pen.color);
-            else if (pen.backOpaque)
-                PutPixel(raster, x, y, pen.back);
-        }
-        if (atEnd)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+    const std::int64_t dx = std::abs(std::int64_t{b.x()} - a.x());
+    const std::int64_t dy = std::abs(std::int64_t{b.y()} - a.y());
+    const bool xMajor = dx >= dy;
+    const std::int64_t major = std::max(dx, dy);
+    const std::int64_t minor = std::min(dx, dy);
+    const int majorStep = (xMajor ? a.x() < b.x() : a.y() < b.y()) ? 1 : -1;
+    const int minorStep = (xMajor ? a.y() < b.y() : a.x() < b.x()) ? 1 : -1;
+    const std::int64_t majorStart = xMajor ? a.x() : a.y();
+    const std::int64_t minorStart = xMajor ? a.y() : a.x();
+    // Steps 0 .. last are drawn; phase counts each of them, on or off the device.
+    const std::int64_t last = includeEnd ? major : major - 1;
+
+    const QRect bounds = clip.Bounds();
+    std::int64_t first = 0;
+    std::int64_t stop = last;
+    if (bounds.isEmpty()) {
+        stop = -1;
+    } else {
+        const std::int64_t low = xMajor ? bounds.left() : bounds.top();
+        const std::int64_t high = xMajor ? bounds.right() : bounds.bottom();
+        const std::int64_t enter = majorStep > 0 ? low - majorStart : majorStart - high;
+        const std::int64_t leave = majorStep > 0 ? high - majorStart : majorStart - low;
+        first = std::max<std::int64_t>(first, enter);
+        stop = std::min(stop, leave);
     }
+    for (std::int64_t t = first; t <= stop; ++t) {
+        const std::int64_t minorSteps =
+            major ? static_cast<std::int64_t>((__int128{2} * minor * t + major) / (__int128{2} * major)) : 0;
+        const std::int64_t u = majorStart + majorStep * t;
+        const std::int64_t v = minorStart + minorStep * minorSteps;
+        const int x = static_cast<int>(xMajor ? u : v);
+        const int y = static_cast<int>(xMajor ? v : u);
+        if (!clip(x, y))
+            continue;
+        const bool on = !period || DashOn(dashes, static_cast<int>((phase + t) % period));
+        if (on)
+            PutPixel(raster, x, y, pen.color);
+        else if (pen.backOpaque)
+            PutPixel(raster, x, y, pen.back);
+    }
+    if (period)
+        phase = static_cast<int>((phase + last + 1) % period);
 }
 
 void WideStroke(DeviceContext& dc, const QPolygonF& points, bool closed, const PenInfo& pen)

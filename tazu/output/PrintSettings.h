@@ -38,4 +38,6 @@ public:
     // finite 32-bit number of inches, or a file-name prefix, suffix or
     // extension holding a path separator, ".." or a control character.
     void Read(CColorManagement::Settings& colour, OutputSettings& output);
+    // The archive's own reads stay in view beside the block's.
+    using ArchiveMemory::Read;
 };

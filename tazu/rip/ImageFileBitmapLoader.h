@@ -45,7 +45,7 @@ public:
 private:
     HRESULT Load(IBitmap* bitmap, IBitmapFile* file, BSTR path);
 
-    // The item that asked for the load.
-    CImageFileBitmap* item_;
+    // The item that asked for the load (kept, not read).
+    [[maybe_unused]] CImageFileBitmap* item_;
     ComPtr<XBitmapEventsSink> sink_;
 };

@@ -74,7 +74,7 @@ bool ReadLayout2(Archive& archive, WORD major, JobHeader& job)
 }
 
 // Reads the whole header: false for a header this station does not take.
-bool ReadJobHeader(Archive& archive, JobHeader& job)
+bool ReadHeader(Archive& archive, JobHeader& job)
 {
     if (!ReadJobSignature(archive))
         return false;
@@ -90,7 +90,7 @@ bool ReadJobHeader(Archive& archive, JobHeader& job)
     }
 }
 
-bool ReadJobHeader(const CString& path, JobHeader& job)
+bool ReadHeaderOfFile(const CString& path, JobHeader& job)
 {
     ComPtr<IStorage> root;
     if (FAILED(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root)) || !root)
@@ -100,7 +100,7 @@ bool ReadJobHeader(const CString& path, JobHeader& job)
         !header)
         return false;
     ArchiveStream archive(header);
-    return ReadJobHeader(archive, job);
+    return ReadHeader(archive, job);
 }
 
 JobFileItems MakeItems(const CString& path, JobHeader& job)
@@ -126,15 +126,14 @@ JobFileItems MakeItems(const CString& path, JobHeader& job)
     return result;
 }
 
-} // namespace
-
-JobFileItems ReadJobFile(const CString& path)
+// The items of the header that read(job) reads, made only when the whole
+// header was read and taken.
+template <class Read>
+JobFileItems ReadJob(const CString& path, Read read)
 {
     try {
-        // The file is read whole and closed before anything is made of it,
-        // so a rejected file has no source that could move it.
         JobHeader job;
-        if (!ReadJobHeader(path, job))
+        if (!read(job))
             return {};
         return MakeItems(path, job);
     } catch (...) {
@@ -142,6 +141,20 @@ JobFileItems ReadJobFile(const CString& path)
         // that this is not a job file to print.
         return {};
     }
+}
+
+} // namespace
+
+JobFileItems ReadJobFile(const CString& path)
+{
+    // The file is read whole and closed before anything is made of it, so
+    // a rejected file has no source that could move it.
+    return ReadJob(path, [&](JobHeader& job) { return ReadHeaderOfFile(path, job); });
+}
+
+JobFileItems ReadJobHeader(Archive& header, const CString& path)
+{
+    return ReadJob(path, [&](JobHeader& job) { return ReadHeader(header, job); });
 }
 
 JobFileItems OpenJobFile(const CString& path)

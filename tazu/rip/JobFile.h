@@ -8,6 +8,7 @@
 
 #include "platform/mfc/cstring.h"
 
+class Archive;
 class CImageFile;
 class CImageSource;
 
@@ -30,3 +31,8 @@ JobFileItems OpenJobFile(const CString& path);
 // or states a length beyond its end. A rejected file is not touched. The
 // file is closed again before this returns.
 JobFileItems ReadJobFile(const CString& path);
+
+// The job that the bytes of a "@Header" stream describe, read and checked
+// as ReadJobFile reads the stream of the job file at path (which the job's
+// source keeps); the empty result for a header ReadJobFile refuses.
+JobFileItems ReadJobHeader(Archive& header, const CString& path);

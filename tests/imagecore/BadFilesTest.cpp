@@ -51,17 +51,21 @@ Bytes PngSized(std::uint32_t width, std::uint32_t height)
     return b;
 }
 
-// A JPEG whose frame header claims another size.
-Bytes JpegSized(unsigned width, unsigned height)
+// A JPEG whose frame header (baseline or progressive) claims another size.
+Bytes JpegSized(Bytes b, unsigned width, unsigned height)
 {
-    Bytes b = MakeJpeg(TestPicture::Smooth(16, 16));
     for (std::size_t i = 0; i + 9 < b.size(); ++i)
-        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
             PutBigEndian(b, i + 5, height, 2);
             PutBigEndian(b, i + 7, width, 2);
             break;
         }
     return b;
+}
+
+Bytes JpegSized(unsigned width, unsigned height)
+{
+    return JpegSized(MakeJpeg(TestPicture::Smooth(16, 16)), width, height);
 }
 
 Bytes BmpSized(std::uint32_t width, std::uint32_t height)
@@ -110,11 +114,28 @@ const BadFile kBadFiles[] = {
     {"jpeg_marker_only", [] { return Bytes{0xFF, 0xD8, 0xFF}; }, imagecore::kBadImageData},
     {"jpeg_65500_square", [] { return JpegSized(65500, 65500); }, imagecore::kImageTooLarge},
     {"jpeg_zero_height", [] { return JpegSized(16, 0); }, imagecore::kBadImageData},
+    // A frame of 16384 x 16384 (768 MiB) from a kilobyte of data: refused
+    // before the bitmap is made, baseline or progressive.
+    {"jpeg_16384_square_from_a_kilobyte", [] { return JpegSized(16384, 16384); }, imagecore::kBadImageData},
+    {"progressive_jpeg_16384_high",
+     [] { return JpegSized(MakeJpeg(TestPicture::Smooth(64, 64), 85, 0, {}, JpegCoding::Progressive), 64, 16384); },
+     imagecore::kBadImageData},
+    // Data enough for the frame's size, but its scan ends at a marker
+    // halfway down.
+    {"jpeg_twice_as_high_as_its_scan", [] { return JpegSized(MakeJpeg(TestPicture::Pattern(64, 64)), 64, 128); },
+     imagecore::kBadImageData},
+    {"progressive_jpeg_twice_as_high_as_its_scans",
+     [] { return JpegSized(MakeJpeg(TestPicture::Pattern(64, 64), 95, 0, {}, JpegCoding::Progressive), 64, 128); },
+     imagecore::kBadImageData},
+    {"jpeg_arithmetic_coded", [] { return MakeJpeg(TestPicture::Smooth(16, 16), 95, 0, {}, JpegCoding::Arithmetic); },
+     imagecore::kUnsupportedImage},
     {"png_cut", [] { Bytes b = MakePng(TestPicture::Pattern(40, 40)); return Cut(b, b.size() - 30); },
      imagecore::kBadImageData},
     {"png_bad_checksum", [] { Bytes b = MakePng(TestPicture::Pattern(40, 40)); b[b.size() - 20] ^= 0x55; return b; },
      imagecore::kBadImageData},
     {"png_65535_square", [] { return PngSized(65535, 65535); }, imagecore::kImageTooLarge},
+    // 768 MiB of pixels from a hundred bytes: more than deflate can give.
+    {"png_16384_square_from_a_hundred_bytes", [] { return PngSized(16384, 16384); }, imagecore::kBadImageData},
     {"png_zero_width", [] { return PngSized(0, 4); }, imagecore::kBadImageData},
     {"tiff_header_only", [] { return Cut(MakeTiff({TestPicture::Pattern(8, 8)}), 8); }, imagecore::kBadImageData},
     {"tiff_60000_square", [] { return TiffSized(60000, 60000); }, imagecore::kImageTooLarge},

@@ -206,6 +206,34 @@ TEST_F(ImageCoreTest, JpegLoadsAtAReducedSize)
     }
 }
 
+// Files whose coded data is as short as their size allows, progressive
+// JPEGs, and the extraneous bytes some cameras leave before a marker.
+TEST_F(ImageCoreTest, TightlyCodedAndBlemishedFilesLoad)
+{
+    const TestPicture flat = TestPicture::Flat(1024, 1024, 30, 140, 220);
+    const TestPicture smooth = TestPicture::Smooth(40, 24);
+    Bytes extraneous = MakeJpeg(smooth, 95);
+    extraneous.insert(extraneous.end() - 2, {0x00, 0x17, 0x2A, 0x00});
+    const struct {
+        const char* file;
+        Bytes bytes;
+        const TestPicture* expected;
+        int tolerance;
+    } cases[] = {
+        {"flat_optimised.jpg", MakeJpeg(flat, 95, 0, {}, JpegCoding::Optimised), &flat, 2},
+        {"flat_progressive.jpg", MakeJpeg(flat, 95, 0, {}, JpegCoding::Progressive), &flat, 2},
+        {"flat.png", MakePng(flat), &flat, 0},
+        {"progressive.jpg", MakeJpeg(smooth, 98, 0, {}, JpegCoding::Progressive), &smooth, 8},
+        {"extraneous_bytes.jpg", extraneous, &smooth, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ComPtr<IBitmap> bitmap = Create<IBitmap>(oztImage::CLSID_BitmapObject);
+        ASSERT_EQ(bitmap->LoadFile(Put(c.file, c.bytes), 24), S_OK);
+        EXPECT_LE(MaxDifference(PictureOf(bitmap.Get()), *c.expected), c.tolerance);
+    }
+}
+
 TEST_F(ImageCoreTest, TiffPagesAreFramesAndLoadAtTheirSize)
 {
     const std::vector<TestPicture> pages = {TestPicture::Pattern(40, 30), TestPicture::Pattern(20, 15),

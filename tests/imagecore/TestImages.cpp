@@ -100,7 +100,7 @@ Bytes MakeBmp(const TestPicture& picture, int dpi)
     return out;
 }
 
-Bytes MakeJpeg(const TestPicture& picture, int quality, int dpi, const Bytes& icc)
+Bytes MakeJpeg(const TestPicture& picture, int quality, int dpi, const Bytes& icc, JpegCoding coding)
 {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
@@ -115,6 +115,10 @@ Bytes MakeJpeg(const TestPicture& picture, int quality, int dpi, const Bytes& ic
     c.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, quality, TRUE);
+    c.optimize_coding = coding == JpegCoding::Optimised || coding == JpegCoding::Progressive;
+    c.arith_code = coding == JpegCoding::Arithmetic;
+    if (coding == JpegCoding::Progressive)
+        jpeg_simple_progression(&c);
     if (dpi) {
         c.density_unit = 1;
         c.X_density = c.Y_density = static_cast<UINT16>(dpi);

@@ -86,8 +86,11 @@ template <class Kind>
 HRESULT Apply(const NameCaptionContent& c, Kind* kind)
 {
     Calls calls;
-    for (auto [font, put] : {std::pair{&c.captionFont, &Kind::put_CaptionFont},
-                             std::pair{&c.namesFont, &Kind::put_NamesFont}}) {
+    for (const auto& field : {std::pair{&c.captionFont, &Kind::put_CaptionFont},
+                              std::pair{&c.namesFont, &Kind::put_NamesFont}}) {
+        // Plain copies, not structured bindings: clang 14 cannot capture those in a lambda.
+        const auto font = field.first;
+        const auto put = field.second;
         if (*font) {
             ComPtr<IFont> object;
             calls([&] { return MakeFont(**font, object); })([&] { return (kind->*put)(object.Get()); });
@@ -111,8 +114,10 @@ HRESULT Apply(const NameCaptionContent& c, Kind* kind)
     else if (c.namesAlignment)
         calls([] { return E_INVALIDARG; });
     set(c.runTogether, &Kind::put_RunTogether);
-    for (auto [text, put] :
+    for (const auto& field :
          {std::pair{&c.separator, &Kind::put_Separator}, std::pair{&c.terminator, &Kind::put_Terminator}}) {
+        const auto text = field.first;
+        const auto put = field.second;
         if (*text)
             calls([&] { return (kind->*put)(_bstr_t((*text)->c_str()).GetBSTR()); });
     }

@@ -2,7 +2,10 @@
 // hundredths of a point and turned by the angle, the DC mapped to the point
 // space over the frame's rectangle, and every text drawn with the advances
 // the layout gave it, its position turned about the frame's centre.
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing_objects.h"
@@ -53,7 +56,8 @@ gdi::FontHandle MakeFont(const FontRecord& record, double size, int angle)
 {
     LOGFONTW font{};
     FontDescToLogFont(record, font);
-    font.lfHeight = -ToHundredths(size);
+    // Negated in 64 bits: a size clamped to the least int has no int negation.
+    font.lfHeight = static_cast<LONG>(std::min<std::int64_t>(-std::int64_t{ToHundredths(size)}, INT_MAX));
     font.lfEscapement = angle;
     font.lfOrientation = angle;
     return gdi::FontHandle(CreateFontIndirectW(&font));

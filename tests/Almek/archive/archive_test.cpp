@@ -264,6 +264,15 @@ TEST(ArchiveVariant, RejectsBadInputAndKeepsTheTarget)
         {"array larger than the data", {VT_UI1, 0x20, VT_R8, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 1, 2, 3}, false},
         {"dataless array too large", {VT_UI1, 0x20, VT_VARIANT, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10}, true},
         {"short array", {VT_UI1, 0x20, VT_UI1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 1, 2}, false},
+        {"second dimension ending past the largest index",
+         {VT_UI1, 0x20, VT_UI1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0, 0xAB},
+         true},
+        // Its upper bound, one below the smallest index, would read as the largest.
+        {"empty dimension starting at the smallest index",
+         {VT_UI1, 0x20, VT_UI1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x80, 0, 0, 0, 0}, true},
+        {"first dimension ending past the largest index",
+         {VT_UI1, 0x20, VT_UI1, 0, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0x7F, 2, 0, 0, 0, 0xAB, 0xCD},
+         true},
     };
     for (const auto& c : cases) {
         ArchiveMemory in(c.bytes.data(), static_cast<DWORD>(c.bytes.size()));
@@ -302,6 +311,31 @@ TEST(ArchiveVariant, ReadsTwoDimensionalArrayByRowsOfTheFirstDimension)
             ASSERT_EQ(SafeArrayGetElement(v.parray, index, &value), S_OK);
             EXPECT_EQ(value, (i + row * 7) & 0xFF);
         }
+    VariantClear(&v);
+}
+
+TEST(ArchiveVariant, ReadsArrayWhoseLastIndexIsNextToTheLargest)
+{
+    // Dimension 2 runs from 0x7FFFFFFD to 0x7FFFFFFE: stepping past its last
+    // row must not leave the range of LONG.
+    ArchiveMemory out(64);
+    out << WORD(VT_ARRAY | VT_UI1) << WORD(VT_UI1) << DWORD(2) << LONG(-1) << DWORD(2) << LONG(0x7FFFFFFD)
+        << DWORD(2) << BYTE(1) << BYTE(2) << BYTE(3) << BYTE(4);
+    ArchiveMemory in(out.Data(), out.Size());
+    VARIANT v;
+    VariantInit(&v);
+    in >> v;
+    ASSERT_EQ(v.vt, VT_ARRAY | VT_UI1);
+    const struct {
+        LONG first, second;
+        BYTE value;
+    } elements[] = {{-1, 0x7FFFFFFD, 1}, {0, 0x7FFFFFFD, 2}, {-1, 0x7FFFFFFE, 3}, {0, 0x7FFFFFFE, 4}};
+    for (const auto& e : elements) {
+        const LONG index[] = {e.first, e.second};
+        BYTE value = 0;
+        ASSERT_EQ(SafeArrayGetElement(v.parray, index, &value), S_OK);
+        EXPECT_EQ(value, e.value);
+    }
     VariantClear(&v);
 }
 

@@ -179,6 +179,37 @@ TEST(Blit, StretchDIBitsNearestMirrorAndDibCoordinates)
     EXPECT_EQ(s.At(1, 0).b, 4);
 }
 
+TEST(Blit, StretchDIBitsToADestinationFarLargerThanTheDevice)
+{
+    // Two billion pixels each way, centred on the device's corner: the axis
+    // maps were made for every pixel of the destination (gigabytes), not
+    // for the few the device shows. Those show the DIB's bottom right (2),
+    // or its bottom left (1) when mirrored.
+    const BYTE bits[2][8] = {{1, 0, 0, 2, 0, 0, 0, 0}, {3, 0, 0, 4, 0, 0, 0, 0}};
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        int mode;
+        int x, width;
+        BYTE shown;
+    };
+    const Case cases[] = {
+        {"nearest", COLORONCOLOR, -1000000000, 2000000000, 2},
+        {"halftone", HALFTONE, -1000000000, 2000000000, 2},
+        {"mirrored", COLORONCOLOR, 1000000000, -2000000000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface s(4, 4);
+        SetStretchBltMode(s.dc(), c.mode);
+        ASSERT_EQ(StretchDIBits(s.dc(), c.x, -1000000000, c.width, 2000000000, 0, 0, 2, 2, bits, &info,
+                                DIB_RGB_COLORS, SRCCOPY),
+                  2);
+        EXPECT_EQ(s.Count(Bgr{c.shown, 0, 0}), 16);
+    }
+}
+
 TEST(Blit, HalftoneAveragesAreas)
 {
     // 4 x 2 top-down DIB shrunk to 2 x 1: each pixel the mean of a 2 x 2 block.

@@ -22,6 +22,39 @@ TEST(Draw, LineToLeavesItsEndPointOut)
     EXPECT_EQ(s.Picture(kBlack, 0, 0, 5, 5), "#....\n.#...\n..#..\n...#.\n.....\n");
 }
 
+TEST(Draw, LinesFromFarOutsideTheDeviceDrawOnlyTheirPixelsOnIt)
+{
+    // Ends a billion pixels away (the most a device point holds): twice the
+    // steps between them overflowed int, and each was walked.
+    struct Case {
+        const char* what;
+        POINT from, to;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"across", {-1000000000, 2}, {1000000000, 2}, ".....\n.....\n#####\n.....\n.....\n"},
+        {"down", {1, 1000000000}, {1, -1000000000}, ".#...\n.#...\n.#...\n.#...\n.#...\n"},
+        {"diagonal", {-1000000000, -1000000000}, {1000000000, 1000000000}, "#....\n.#...\n..#..\n...#.\n....#\n"},
+        {"steep, ending on the device", {-500000000, -1000000000}, {2, 2}, ".#...\n.#...\n.....\n.....\n.....\n"},
+        {"steep, through the device", {-500000000, -1000000000}, {500000003, 1000000000},
+         "..#..\n..#..\n...#.\n...#.\n....#\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface s(5, 5);
+        MoveToEx(s.dc(), c.from.x, c.from.y, nullptr);
+        ASSERT_TRUE(LineTo(s.dc(), c.to.x, c.to.y));
+        EXPECT_EQ(s.Picture(kBlack, 0, 0, 5, 5), c.picture);
+    }
+    // A dashed line keeps its phase across the part off the device: 18 on,
+    // 6 off, a whole number of periods from x = -12 on.
+    Surface s(12, 1);
+    Selected pen(s.dc(), CreatePen(PS_DASH, 1, RGB(0, 0, 0)));
+    MoveToEx(s.dc(), -12 - 24 * 40000000, 0, nullptr);
+    LineTo(s.dc(), 12, 0);
+    EXPECT_EQ(s.Picture(kBlack, 0, 0, 12, 1), "######......\n");
+}
+
 TEST(Draw, OutlineAsTheGridAndSpacerDrawIt)
 {
     // A one-pixel grey pen from (left, top) to (right - 1, top) to

@@ -34,8 +34,7 @@ inline constexpr int kDpi = 300;
 class Paper {
 public:
     Paper(double widthInches, double heightInches)
-        : width_(widthInches), height_(heightInches),
-          surface_(static_cast<int>(widthInches * kDpi + 0.5), static_cast<int>(heightInches * kDpi + 0.5), kDpi)
+        : surface_(static_cast<int>(widthInches * kDpi + 0.5), static_cast<int>(heightInches * kDpi + 0.5), kDpi)
     {
     }
 
@@ -89,8 +88,6 @@ public:
     }
 
 private:
-    double width_;
-    double height_;
     TestSurface surface_;
 };
 
