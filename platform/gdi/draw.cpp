@@ -11,6 +11,7 @@
 #include "platform/gdi/device_painter.h"
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/paint.h"
+#include "platform/gdi/polygon_clip.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/last_error.h"
 
@@ -247,6 +248,10 @@ bool DrawPolygon(DeviceContext& dc, const std::vector<QPoint>& points)
     QPolygon polygon;
     for (const QPoint& p : points)
         polygon << p;
+    // Only what the surface can show is filled: a region of the whole of a
+    // polygon billions of pixels tall would take gigabytes.
+    const Raster& surface = *dc.Surface();
+    polygon = ClipPolygon(polygon, PolygonBounds(QRect(0, 0, surface.Width(), surface.Height())));
     const Qt::FillRule rule = dc.State().polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     if (points.size() >= 3 && !FillWithBrush(dc, *dc.State().brush, QRegion(polygon, rule)))
         return false;

@@ -12,6 +12,12 @@ namespace vylimage {
 // most 8), moved from the DC's logical coordinates to its device ones.
 // Null when the frame clips nothing (any other kind, or a count of 0 or
 // less).
+// The device pixels of a polygon in a DC's page coordinates (winding fill),
+// cut first to what the device can show and a margin around it, so that a
+// polygon far larger than the device makes a small region. Throws (with
+// `source`) when no region can be made.
+gdi::RegionHandle DevicePolygonRegion(HDC dc, const POINT* points, int count, const char* source);
+
 gdi::RegionHandle MakeClipRegion(HDC dc, const ImageDrawContext& context, const ImageClipFrame& clip);
 
 // Selects the clip region of a clip frame for the time of a drawing (a

@@ -13,6 +13,7 @@
 #include "platform/icm/icm.h"
 #include "platform/win32/hresult.h"
 #include "vylimage/src/BitmapDC.h"
+#include "vylimage/src/ClipRegion.h"
 #include "vylimage/src/OztException.h"
 #include "vylimage/src/Visibility.h"
 
@@ -87,13 +88,7 @@ void ClipToCorners(HDC dc, const Corners& corners)
     POINT points[4];
     for (size_t i = 0; i < corners.size(); ++i)
         points[i] = POINT{Coordinate(std::round(corners[i].x)), Coordinate(std::round(corners[i].y))};
-    const gdi::RegionHandle region(CreatePolygonRgn(points, 4, WINDING));
-    if (!region)
-        ThrowOleException(E_OUTOFMEMORY, kSource, __LINE__);
-    POINT window{}, viewport{};
-    GetWindowOrgEx(dc, &window);
-    GetViewportOrgEx(dc, &viewport);
-    OffsetRgn(region.get(), viewport.x - window.x, viewport.y - window.y);
+    const gdi::RegionHandle region = DevicePolygonRegion(dc, points, 4, kSource);
     if (ExtSelectClipRgn(dc, region.get(), RGN_AND) == RGN_ERROR)
         ThrowOleException(E_FAIL, kSource, __LINE__);
 }

@@ -103,6 +103,19 @@ TEST(Draw, PolygonFillsAndOutlines)
     EXPECT_EQ(s.At(7, 7), kBlack);
 }
 
+TEST(Draw, PolygonsFarLargerThanTheDeviceFillOnlyWhatItShows)
+{
+    // A turned square with corners a billion pixels away covers the device.
+    Surface s(10, 10);
+    Selected brush(s.dc(), CreateSolidBrush(RGB(0, 255, 0)));
+    HGDIOBJ old = SelectObject(s.dc(), GetStockObject(NULL_PEN));
+    const int far = 1000000000;
+    const POINT diamond[] = {{5, -far}, {far, 5}, {5, far}, {-far, 5}};
+    EXPECT_TRUE(Polygon(s.dc(), diamond, 4));
+    EXPECT_EQ(s.Count(Bgr{0, 255, 0}), 100);
+    SelectObject(s.dc(), old);
+}
+
 TEST(Draw, DashedPenWithOpaqueGaps)
 {
     Surface s(40, 3);
