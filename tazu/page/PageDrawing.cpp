@@ -15,17 +15,6 @@ namespace {
 
 double Single(double value) { return static_cast<float>(value); }
 
-// A length of an image's frame in inches; lengths of other units (pixels,
-// fractions) are taken as they are.
-double FrameInches(double value, Units units)
-{
-    switch (units) {
-    case Units::Millimetre: return value / 25.4;
-    case Units::Twip: return value / 1440.0;
-    default: return value;
-    }
-}
-
 ImageClipFrame ClipTo(const Geometry& geometry)
 {
     ImageClipFrame clip;
@@ -53,8 +42,8 @@ Geometry ImageGeometry(IImage* image, const Geometry& area, int placement)
         return area.Fit(imageFrame).GetBounds();
     }
     return PlaceInArea(Units::Inch, area.cx, area.cy, area.width, area.height,
-                       FrameInches(imageFrame.width, imageFrame.units),
-                       FrameInches(imageFrame.height, imageFrame.units), placement);
+                       ConvertUnits(imageFrame.width, imageFrame.units, Units::Inch),
+                       ConvertUnits(imageFrame.height, imageFrame.units, Units::Inch), placement);
 }
 
 } // namespace
