@@ -4,6 +4,7 @@
 
 #include "platform/mfc/exceptions.h"
 #include "tazu/foundation/Batch.h"
+#include "tazu/foundation/ImageSource.h"
 #include "tazu/page/PageFormat.h"
 #include "tazu/rip/ImageFile.h"
 
@@ -23,6 +24,12 @@ CPage::CPage(const CPage& other)
 }
 
 CPage::~CPage() = default;
+
+CString CPage::GetFoundPath() const
+{
+    const std::shared_ptr<CImageSource> source = m_imageFile ? m_imageFile->GetSource() : nullptr;
+    return source ? source->GetFoundPath() : CString();
+}
 
 CString CPage::GetTitle(bool) const { return {}; }
 

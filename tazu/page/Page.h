@@ -91,6 +91,8 @@ public:
 
     const ObjectID& GetId() const { return m_id; }
     std::shared_ptr<CImageFile> GetImageFile() const { return m_imageFile; }
+    // The path the page's file was found under; empty when it has no source.
+    CString GetFoundPath() const;
 
     // The batch the page belongs to; set by the hot-folder task when it
     // makes the batch of a job, shared by copies.

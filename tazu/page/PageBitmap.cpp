@@ -2,7 +2,6 @@
 
 #include "Almek/FileHelpers.h"
 #include "Almek/MyException.h"
-#include "tazu/foundation/ImageSource.h"
 #include "tazu/foundation/Options.h"
 #include "tazu/foundation/StringTable.h"
 #include "tazu/rip/ImageFileBitmap.h"
@@ -12,12 +11,6 @@ namespace {
 const CImageFileBitmap* AsBitmapFile(const std::shared_ptr<CImageFile>& file)
 {
     return dynamic_cast<const CImageFileBitmap*>(file.get());
-}
-
-CString FoundPath(const CImageFile& file)
-{
-    const std::shared_ptr<CImageSource> source = file.GetSource();
-    return source ? source->GetFoundPath() : CString();
 }
 
 // A copy number or similar in brackets at the end of a file title goes:
@@ -42,7 +35,7 @@ CPageBitmap::CPageBitmap(std::shared_ptr<CImageFile> imageFile, CString name)
     const CImageFileBitmap* file = AsBitmapFile(GetImageFile());
     if (!file)
         throw CMyException(E_INVALIDARG, "not a bitmap file", __FILE__, __LINE__);
-    m_fileName = GetPathFileName(FoundPath(*file));
+    m_fileName = GetPathFileName(GetFoundPath());
 }
 
 std::unique_ptr<CPage> CPageBitmap::Clone() const { return std::make_unique<CPageBitmap>(*this); }
@@ -71,7 +64,7 @@ CString CPageBitmap::GetTitle(bool) const
 CString CPageBitmap::GetName() const
 {
     const CString name =
-        m_name.IsEmpty() ? WithoutBracketedSuffix(GetPathFileTitle(FoundPath(BitmapFile()))) : m_name;
+        m_name.IsEmpty() ? WithoutBracketedSuffix(GetPathFileTitle(GetFoundPath())) : m_name;
     return name + u" - " + PackText();
 }
 

@@ -2,9 +2,7 @@
 
 #include "Almek/FileHelpers.h"
 #include "Almek/General.h"
-#include "tazu/foundation/ImageSource.h"
 #include "tazu/page/Page.h"
-#include "tazu/rip/ImageFile.h"
 
 namespace {
 
@@ -27,13 +25,6 @@ CString FormatTime(const std::tm& time)
     CString text;
     text.Format(u"%02d:%02d:%02d", time.tm_hour, time.tm_min, time.tm_sec);
     return text;
-}
-
-CString FoundPath(const CPage& page)
-{
-    const std::shared_ptr<CImageFile> file = page.GetImageFile();
-    const std::shared_ptr<CImageSource> source = file ? file->GetSource() : nullptr;
-    return source ? source->GetFoundPath() : CString();
 }
 
 void AppendCorrection(CString& text, WCHAR letter, int value)
@@ -76,8 +67,8 @@ CString FormatPageText(const CPage& page, const CString& format, const CString& 
         case u'@': text += u'@'; break;
         case u'D': text += FormatDate(time); break;
         case u'T': text += FormatTime(time); break;
-        case u'F': text += FoundPath(page); break;
-        case u'f': text += GetPathFileName(FoundPath(page)); break;
+        case u'F': text += page.GetFoundPath(); break;
+        case u'f': text += GetPathFileName(page.GetFoundPath()); break;
         case u'p': text += page.GetPack().description; break;
         case u'c': text += FormatCorrections(page.GetCorrections()); break;
         default: break;
