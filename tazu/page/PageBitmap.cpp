@@ -72,6 +72,11 @@ CPage::SIZEF CPageBitmap::GetPrintSize(int dpiX, int dpiY) const
 {
     if (!m_pack.id.IsEmpty() || GetOptions().BmpSizeHeader())
         return GetLayoutSize();
+    return PixelForPixelSize(dpiX, dpiY);
+}
+
+CPage::SIZEF CPageBitmap::PixelForPixelSize(int dpiX, int dpiY) const
+{
     const CImageFileBitmap& file = BitmapFile();
     if (dpiX <= 0 || dpiY <= 0)
         return {file.GetWidthInches(), file.GetHeightInches()};

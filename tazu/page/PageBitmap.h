@@ -55,6 +55,9 @@ public:
 
 private:
     const CImageFileBitmap& BitmapFile() const;
+    // One bitmap pixel per device pixel, in inches; the file's own size for
+    // a resolution of 0 or below.
+    SIZEF PixelForPixelSize(int dpiX, int dpiY) const;
     // "same size" for a pack without id, else the pack's description.
     CString PackText() const;
     bool RenderBitmap(RenderDevice& device, const RECT& rect, const oztImage::ParentFrame& frame);

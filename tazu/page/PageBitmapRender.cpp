@@ -69,13 +69,9 @@ bool CPageBitmap::RenderBitmap(RenderDevice& device, const RECT& rect, const ozt
     const int dpiY = DeviceResolution(rect.bottom - rect.top, frame.height);
     CPacks::CPack pack = m_pack;
     if (pack.id.IsEmpty()) {
-        const CImageFileBitmap& item = BitmapFile();
-        if (GetOptions().BmpSizeHeader() || dpiX <= 0 || dpiY <= 0)
-            pack = CPacks::CPack::SameSize(item.GetWidthInches(), item.GetHeightInches());
-        else
-            // One bitmap pixel per device pixel.
-            pack = CPacks::CPack::SameSize(static_cast<float>(item.GetWidth()) / static_cast<float>(dpiX),
-                                           static_cast<float>(item.GetHeight()) / static_cast<float>(dpiY));
+        const SIZEF size = GetOptions().BmpSizeHeader() ? SIZEF{GetWidth(), GetHeight()}
+                                                        : PixelForPixelSize(dpiX, dpiY);
+        pack = CPacks::CPack::SameSize(size.cx, size.cy);
     }
 
     ImageSourceSpace source(file->GetSource());
