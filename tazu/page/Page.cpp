@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "Almek/LUT.h"
 #include "platform/mfc/exceptions.h"
 #include "tazu/foundation/Batch.h"
 #include "tazu/foundation/ImageSource.h"
@@ -29,6 +30,14 @@ CString CPage::GetFoundPath() const
 {
     const std::shared_ptr<CImageSource> source = m_imageFile ? m_imageFile->GetSource() : nullptr;
     return source ? source->GetFoundPath() : CString();
+}
+
+LUTValues CPage::GetCorrectionTable() const
+{
+    LUTValues table;
+    if (!m_corrections.IsZero())
+        m_corrections.GetLUTValues(table);
+    return table;
 }
 
 CString CPage::GetTitle(bool) const { return {}; }

@@ -27,6 +27,7 @@
 
 class CBatch;
 class CImageFile;
+class LUTValues;
 class RenderDevice;
 
 class CPage {
@@ -119,6 +120,9 @@ protected:
     CPage(const CPage& other);
     CPage& operator=(const CPage&) = delete;
 
+    // The table of the page's corrections; empty (no table) when they are
+    // all 0. Raises what General::GetLUTValues raises.
+    LUTValues GetCorrectionTable() const;
     // The copies field, which the page kinds answer.
     int CopiesField() const { return m_copies; }
     // Written only by the thread that renders the page.

@@ -57,13 +57,9 @@ bool CPageBitmap::RenderBitmap(RenderDevice& device, const RECT& rect, const ozt
         return false;
     }
 
-    // All corrections 0 change nothing: no table is handed over.
-    if (!GetCorrections().IsZero()) {
-        LUTValues corrections;
-        GetCorrections().GetLUTValues(corrections);
-        if (!corrections.IsEmpty())
-            corrections.ApplyTo(ComPtr<IUnknown>(bitmap.Get())); // a bitmap without tables is left as it is
-    }
+    // An empty table (all corrections 0) is not handed over; a bitmap
+    // without tables is left as it is.
+    GetCorrectionTable().ApplyTo(ComPtr<IUnknown>(bitmap.Get()));
 
     const int dpiX = DeviceResolution(rect.right - rect.left, frame.width);
     const int dpiY = DeviceResolution(rect.bottom - rect.top, frame.height);

@@ -115,14 +115,9 @@ bool CPageScript::RenderPart(RenderDevice& device, const RECT& rect, const oztIm
         if (!image)
             return false;
 
-        // The corrections after the page's own table; a job file carries no
-        // table of its own for a page, so the corrections alone remain.
-        LUTValues table;
-        if (!GetCorrections().IsZero()) {
-            LUTValues corrections;
-            GetCorrections().GetLUTValues(corrections);
-            table.Compose(corrections);
-        }
+        // A job file carries no table of its own for a page, so the
+        // corrections alone are handed to its elements.
+        const LUTValues table = GetCorrectionTable();
         if (!table.IsEmpty() && !HandLutToElements(image.Get(), part.geometry, table)) {
             ErrorText().SetFromText(u"The corrections cannot be applied: the image runtime's display list "
                                     u"does not answer IDisplayList.");
