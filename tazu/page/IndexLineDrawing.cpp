@@ -12,6 +12,7 @@
 #include "platform/gdi/text.h"
 #include "platform/win32/mul_div.h"
 #include "tazu/page/IndexLine.h"
+#include "tazu/page/PagePlacement.h"
 
 namespace {
 
@@ -92,13 +93,13 @@ int ChooseByPlacement(int placement, const IndexLineSide& below, const IndexLine
                       const IndexLineSide& above, const IndexLineSide& left, SIZE extent)
 {
     switch (placement) {
-    case 3: return ChooseIndexLineSide(above, right, extent);
-    case 4:
-    case 7:
-    case 8: return ChooseIndexLineSide(below, left, extent);
-    case 5:
-    case 9: return ChooseIndexLineSide(above, left, extent);
-    default: return ChooseIndexLineSide(below, right, extent); // 2, 6 and the rest
+    case PLACE_BOTTOM_LEFT: return ChooseIndexLineSide(above, right, extent);
+    case PLACE_TOP_RIGHT:
+    case PLACE_MIDDLE_RIGHT:
+    case PLACE_TOP_CENTRE: return ChooseIndexLineSide(below, left, extent);
+    case PLACE_BOTTOM_RIGHT:
+    case PLACE_BOTTOM_CENTRE: return ChooseIndexLineSide(above, left, extent);
+    default: return ChooseIndexLineSide(below, right, extent); // top left, middle left and the rest
     }
 }
 
