@@ -64,8 +64,12 @@ ComPtr<ILayoutImage> BuildBitmapComposite(const CPacks::CPack& pack, IBitmap* bi
     if (!composite)
         return nullptr;
     const ComPtr<IUnknown> child = GetLayoutChild(composite.Get(), _variant_t(u"image"));
-    if (ComQIPtr<IImageItem> lens{child.Get()})
-        com::Check(lens->SetImage(layout.Get()));
+    // A lens image that takes no picture would print empty lenses as a
+    // finished page.
+    const ComQIPtr<IImageItem> lens{child.Get()};
+    if (!lens)
+        _com_issue_error(E_NOINTERFACE);
+    com::Check(lens->SetImage(layout.Get()));
     return composite;
 }
 

@@ -23,7 +23,9 @@ class RenderDevice;
 ComPtr<IImage> BuildBitmapLayout(IBitmap* bitmap, const CropScale& cropScale);
 
 // The pack's composite with the bitmap's layout in each lens (lenses turned
-// to the bitmap's orientation). Null when the layout cannot be made.
+// to the bitmap's orientation). Null when the layout cannot be made; a
+// composite whose lens image takes no picture is raised as _com_error
+// (E_NOINTERFACE).
 ComPtr<ILayoutImage> BuildBitmapComposite(const CPacks::CPack& pack, IBitmap* bitmap, const CropScale& cropScale);
 
 // The child of a layout under the key; a failure is raised as _com_error.
