@@ -16,7 +16,6 @@
 
 #include "StationFixture.h"
 #include "oztImage/RuntimeClasses.h"
-#include "platform/com/apartment.h"
 #include "platform/com/bstr_t.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/blit.h"
@@ -25,16 +24,14 @@
 #include "support/dib_info.h"
 #include "tazu/page/PageBitmap.h"
 #include "tazu/render/PrinterDevice.h"
-#include "tazu/rip/ImageFileBitmap.h"
-#include "tazu/rip/Packs.h"
 #include "tazu/rip/RuntimeObject.h"
-#include "tools/jobwriter/ImageRuntime.h"
 
 namespace {
 
-constexpr int kDpi = 300;
-constexpr int kPageWidth = 8 * kDpi;
-constexpr int kPageHeight = 10 * kDpi;
+using bench::kDpi;
+using bench::kPageHeight;
+using bench::kPageWidth;
+
 constexpr LONG kJpegFormat = 10;
 constexpr LONG kJpegQuality = 2; // libjpeg quality 80
 
@@ -98,42 +95,32 @@ double PeakMiB()
 void BM_StationBitmapPage(benchmark::State& state)
 {
     bench::StationFixture& f = bench::SharedStation();
-    CoInitialize(nullptr);
-    {
-        jobwriter::ImageRuntime runtime(IMAGECORE_LIBRARY_PATH);
-        bench::SetUpStation(f);
-        CPacks packs;
-        packs.Load(); // no stored packs here: the four defaults, "8x10" first
-        const CPacks::CPack pack = packs.GetPack(CPacks::KEY{0, CString()});
-        const BitmapFileItem item = OpenBitmapFile(CString(f.jpeg.c_str()));
-        const std::string out = (f.folder.path() / "page.jpg").string();
-        if (!item.item) {
-            state.SkipWithError("the JPEG cannot be opened");
-        } else {
-            long faults = 0;
-            for (auto _ : state) {
-                const long before = MinorFaults();
-                CPageBitmap page(item.item, CString());
-                page.SetPack(pack);
-                PageRaster raster;
-                bool drawn = false;
-                {
-                    PrinterDevice device(raster.Dc());
-                    drawn = page.Render(device, RECT{0, 0, kPageWidth, kPageHeight},
-                                        oztImage::ParentFrame(oztImage::Units::Inch, 8, 10, 0));
-                }
-                if (!drawn || !raster.Save(out)) {
-                    state.SkipWithError(("the page failed: " + page.GetErrorText().ToUtf8()).c_str());
-                    break;
-                }
-                faults += MinorFaults() - before;
-            }
-            state.counters["faults/page"] = benchmark::Counter(static_cast<double>(faults) / state.iterations());
-            state.counters["peak MiB"] = PeakMiB();
-        }
-        bench::TearDownStation();
+    const bench::StationRun run(f);
+    if (!run.Picture().item) {
+        state.SkipWithError("the JPEG cannot be opened");
+        return;
     }
-    CoUninitialize();
+    const std::string out = (f.folder.path() / "page.jpg").string();
+    long faults = 0;
+    for (auto _ : state) {
+        const long before = MinorFaults();
+        CPageBitmap page(run.Picture().item, CString());
+        page.SetPack(run.Pack());
+        PageRaster raster;
+        bool drawn = false;
+        {
+            PrinterDevice device(raster.Dc());
+            drawn = page.Render(device, RECT{0, 0, kPageWidth, kPageHeight},
+                                oztImage::ParentFrame(oztImage::Units::Inch, 8, 10, 0));
+        }
+        if (!drawn || !raster.Save(out)) {
+            state.SkipWithError(("the page failed: " + page.GetErrorText().ToUtf8()).c_str());
+            break;
+        }
+        faults += MinorFaults() - before;
+    }
+    state.counters["faults/page"] = benchmark::Counter(static_cast<double>(faults) / state.iterations());
+    state.counters["peak MiB"] = PeakMiB();
 }
 
 void BM_VipsThumbnailTransformSave(benchmark::State& state)

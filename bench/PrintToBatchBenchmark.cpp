@@ -21,21 +21,17 @@
 #include <QApplication>
 
 #include "StationFixture.h"
-#include "platform/com/apartment.h"
 #include "platform/spool/default_printers.h"
 #include "platform/spool/printer_store.h"
 #include "platform/win32/error_codes.h"
 #include "tazu/page/PageBitmap.h"
 #include "tazu/printto/PrintTo.h"
-#include "tazu/rip/ImageFileBitmap.h"
-#include "tazu/rip/Packs.h"
-#include "tools/jobwriter/ImageRuntime.h"
 
 namespace {
 
-constexpr int kDpi = 300;
-constexpr int kPageWidth = 8 * kDpi;
-constexpr int kPageHeight = 10 * kDpi;
+using bench::kDpi;
+using bench::kPageHeight;
+using bench::kPageWidth;
 
 int BatchPages()
 {
@@ -106,42 +102,32 @@ void StationBatch(benchmark::State& state, const char* name, OutputSettings (*se
     bench::StationFixture& f = bench::SharedStation();
     std::filesystem::create_directories(f.folder.path() / "out");
     const int pages = BatchPages();
-    CoInitialize(nullptr);
-    {
-        jobwriter::ImageRuntime runtime(IMAGECORE_LIBRARY_PATH);
-        bench::SetUpStation(f, settings(f));
-        CPacks packs;
-        packs.Load(); // no stored packs here: the four defaults, "8x10" first
-        const CPacks::CPack pack = packs.GetPack(CPacks::KEY{0, CString()});
-        const BitmapFileItem item = OpenBitmapFile(CString(f.jpeg.c_str()));
-        const std::string base = (f.folder.path() / "batch").string();
-        if (!item.item) {
-            state.SkipWithError("the JPEG cannot be opened");
-        } else {
-            PageClock clock(state, name, pages);
-            for (auto _ : state) {
-                const std::unique_ptr<CPrintTo> output = CPrintTo::Create();
-                bool ok = output->BeginBatch(nullptr, {}, -1, -1);
-                if (ok && output->WantsSpoolData())
-                    ok = output->PrintToFile(nullptr, CString(base.c_str()));
-                for (int i = 0; ok && i < pages; ++i) {
-                    CPageBitmap page(item.item, CString());
-                    page.SetPack(pack);
-                    ok = output->PrintToFile(&page, CString((base + std::to_string(i + 1)).c_str()));
-                }
-                const bool ended = output->EndBatch(ok);
-                if (!ok || !ended) {
-                    state.SkipWithError(("the batch failed: " + output->GetErrorText().ToUtf8()).c_str());
-                    break;
-                }
-                output->RemoveBatchOutput();
-                for (int i = 0; i <= pages; ++i)
-                    std::filesystem::remove(base + (i ? std::to_string(i) : std::string()) + ".spl");
-            }
-        }
-        bench::TearDownStation();
+    const bench::StationRun run(f, settings(f));
+    if (!run.Picture().item) {
+        state.SkipWithError("the JPEG cannot be opened");
+        return;
     }
-    CoUninitialize();
+    const std::string base = (f.folder.path() / "batch").string();
+    PageClock clock(state, name, pages);
+    for (auto _ : state) {
+        const std::unique_ptr<CPrintTo> output = CPrintTo::Create();
+        bool ok = output->BeginBatch(nullptr, {}, -1, -1);
+        if (ok && output->WantsSpoolData())
+            ok = output->PrintToFile(nullptr, CString(base.c_str()));
+        for (int i = 0; ok && i < pages; ++i) {
+            CPageBitmap page(run.Picture().item, CString());
+            page.SetPack(run.Pack());
+            ok = output->PrintToFile(&page, CString((base + std::to_string(i + 1)).c_str()));
+        }
+        const bool ended = output->EndBatch(ok);
+        if (!ok || !ended) {
+            state.SkipWithError(("the batch failed: " + output->GetErrorText().ToUtf8()).c_str());
+            break;
+        }
+        output->RemoveBatchOutput();
+        for (int i = 0; i <= pages; ++i)
+            std::filesystem::remove(base + (i ? std::to_string(i) : std::string()) + ".spl");
+    }
 }
 
 void BM_StationBatchToPwgRaster(benchmark::State& state)

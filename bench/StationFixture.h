@@ -3,6 +3,7 @@
 // station set up to print bitmap pages colour managed to that profile with
 // their caption on, and the comparison tools run as commands doing the same
 // pixel work (fit to the page, transform to the printer profile, save).
+// The including target defines IMAGECORE_LIBRARY_PATH.
 #pragma once
 
 #include <lcms2.h>
@@ -11,20 +12,29 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "SyntheticPhoto.h"
 #include "support/printer_profile.h"
+#include "platform/com/apartment.h"
 #include "support/temp_dir.h"
 #include "tazu/foundation/Icm.h"
 #include "tazu/output/OutputSettings.h"
+#include "tazu/rip/ImageFileBitmap.h"
+#include "tazu/rip/Packs.h"
+#include "tools/jobwriter/ImageRuntime.h"
 
 namespace bench {
 
 inline constexpr int kSourceWidth = 3000;
 inline constexpr int kSourceHeight = 4000;
+// The page: 8 x 10 inches at 300 dpi.
+inline constexpr int kDpi = 300;
+inline constexpr int kPageWidth = 8 * kDpi;
+inline constexpr int kPageHeight = 10 * kDpi;
 
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
 {
@@ -82,6 +92,43 @@ inline void TearDownStation()
     CColorManagement::SetSettings(std::make_shared<const CColorManagement::Settings>());
     SetOutputSettings(OutputSettings());
 }
+
+// One benchmark's run of the station on this thread: COM initialised, the
+// image runtime loaded, the station set up with the output given, the
+// "8x10" pack and the camera picture opened; each given back in turn when
+// it goes.
+class StationRun {
+public:
+    explicit StationRun(const StationFixture& f, OutputSettings output = {}) : station_(f, std::move(output))
+    {
+        CPacks packs;
+        packs.Load(); // no stored packs here: the four defaults, "8x10" first
+        pack_ = packs.GetPack(CPacks::KEY{0, CString()});
+        item_ = OpenBitmapFile(CString(f.jpeg.c_str()));
+    }
+    StationRun(const StationRun&) = delete;
+    StationRun& operator=(const StationRun&) = delete;
+
+    const CPacks::CPack& Pack() const { return pack_; }
+    // Empty when the picture cannot be opened.
+    const BitmapFileItem& Picture() const { return item_; }
+
+private:
+    struct Apartment {
+        Apartment() { CoInitialize(nullptr); }
+        ~Apartment() { CoUninitialize(); }
+    };
+    struct Station {
+        Station(const StationFixture& f, OutputSettings output) { SetUpStation(f, std::move(output)); }
+        ~Station() { TearDownStation(); }
+    };
+
+    Apartment apartment_;
+    jobwriter::ImageRuntime runtime_{IMAGECORE_LIBRARY_PATH};
+    Station station_;
+    CPacks::CPack pack_;
+    BitmapFileItem item_;
+};
 
 // vips and ImageMagick fitting the camera picture into width x height
 // pixels, transforming it to the printer profile and saving it as a JPEG of

@@ -4,24 +4,21 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/win32/types.h"
+#include "support/temp_dir.h"
 
 namespace bench_support {
 
-// A new folder of the process's own under the temporary folder.
-inline std::filesystem::path MakeWorkFolder()
+// A folder of the process's own under the temporary folder, removed with
+// everything in it when the process ends: the benchmarks also run in every
+// test build, and their pages are megabytes.
+inline std::filesystem::path ProcessFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rastelo-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    return pattern;
+    static const TempDir folder;
+    return folder.path();
 }
 
 // Smooth gradients with fine noise: rows of blue, green, red pixels

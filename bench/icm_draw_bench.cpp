@@ -46,7 +46,7 @@ constexpr double kMegapixels = kWidth * static_cast<double>(kHeight) / 1e6;
 std::filesystem::path WorkFolder()
 {
     static const std::filesystem::path folder = [] {
-        const std::filesystem::path f = bench_support::MakeWorkFolder();
+        const std::filesystem::path f = bench_support::ProcessFolder();
         std::filesystem::create_directories(f / "tmp");
         ::setenv("RASTELO_COLOR_DIRECTORY", (f / "color").c_str(), 1);
         ::setenv("TMPDIR", (f / "tmp").c_str(), 1);

@@ -42,7 +42,7 @@ constexpr double kMegapixels = kWidth * static_cast<double>(kHeight) / 1e6;
 std::filesystem::path WorkFolder()
 {
     static const std::filesystem::path folder = [] {
-        const std::filesystem::path f = bench_support::MakeWorkFolder();
+        const std::filesystem::path f = bench_support::ProcessFolder();
         ::setenv("RASTELO_MACHINE_HIVE", (f / "machine").c_str(), 1);
         if (spool::EnsurePrinters() != ERROR_SUCCESS)
             std::abort();

@@ -59,6 +59,16 @@ class Replay : public ::testing::TestWithParam<Case> {};
 
 } // namespace
 
+// A target whose seed folder is misnamed or empty would replay nothing
+// and pass.
+TEST(FuzzSeeds, EveryTargetHasSome)
+{
+    for (const fuzz::Target& target : fuzz::Targets()) {
+        const fs::path folder = fs::path(RASTELO_FUZZ_SEEDS) / target.name;
+        EXPECT_TRUE(fs::is_directory(folder) && !fs::is_empty(folder)) << target.name;
+    }
+}
+
 TEST_P(Replay, PassesWithoutAFault)
 {
     const std::vector<std::uint8_t> input = ReadAll(GetParam().file);

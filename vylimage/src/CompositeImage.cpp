@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 
 #include "oztImage/ImageFlags.h"
 #include "platform/gdi/dc.h"
@@ -21,8 +20,6 @@
 namespace vylimage {
 
 namespace {
-
-using FontHandle = std::unique_ptr<HFONT__, gdi::ObjectDeleter>;
 
 constexpr COLORREF kOutlineColour = RGB(128, 128, 128);
 constexpr COLORREF kLabelColour = RGB(240, 240, 240);
@@ -65,9 +62,9 @@ void DrawLabel(HDC dc, const RECT& area, const char16_t* label)
     const LONG units = GetDialogBaseUnits();
     const int unitX = LOWORD(static_cast<DWORD>(units));
     const int unitY = HIWORD(static_cast<DWORD>(units));
-    const FontHandle font(CreateFontW(static_cast<int>(unitY * 7.5 * 0.125), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
-                                      u"ARIAL"));
+    const int fontHeight = static_cast<int>(unitY * 7.5 * 0.125);
+    const gdi::FontHandle font(CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, u"ARIAL"));
     const gdi::Selection fontSelection(dc, font.get());
 
     RECT measured{0, 0, 0, 0};

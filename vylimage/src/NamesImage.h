@@ -54,9 +54,7 @@ public:
 
     STDMETHOD(get_CaptionFont)(IFont** font) override
     {
-        HRESULT made = S_OK;
-        const HRESULT hr = Run([&] { made = NewFontObject(Names().Settings().captionFont, font, Source()); });
-        return FAILED(hr) ? hr : made;
+        return GetFont(font, Names().Settings().captionFont);
     }
     STDMETHOD(put_CaptionFont)(IFont* font) override
     {
@@ -69,9 +67,7 @@ public:
     }
     STDMETHOD(get_NamesFont)(IFont** font) override
     {
-        HRESULT made = S_OK;
-        const HRESULT hr = Run([&] { made = NewFontObject(Names().Settings().namesFont, font, Source()); });
-        return FAILED(hr) ? hr : made;
+        return GetFont(font, Names().Settings().namesFont);
     }
     STDMETHOD(put_NamesFont)(IFont* font) override
     {
@@ -171,6 +167,14 @@ protected:
                 ThrowOleException(E_POINTER, Source(), __LINE__);
             *out = value;
         });
+    }
+    // A new font object of the record, whose making may answer other than
+    // S_OK without failing.
+    HRESULT GetFont(IFont** font, const FontRecord& record)
+    {
+        HRESULT made = S_OK;
+        const HRESULT hr = Run([&] { made = NewFontObject(record, font, Source()); });
+        return FAILED(hr) ? hr : made;
     }
     HRESULT GetText(BSTR* out, const std::u16string& value)
     {

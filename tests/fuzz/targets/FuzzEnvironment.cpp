@@ -43,11 +43,21 @@ private:
     std::unique_ptr<QGuiApplication> application_;
 };
 
+// COM on the fuzzing thread for the whole run: without it nothing below
+// can be created, and every input would pass untested.
+struct Apartment {
+    Apartment()
+    {
+        if (FAILED(CoInitialize(nullptr)))
+            Fail("COM cannot be initialised");
+    }
+};
+
 struct Environment {
     GuiApplication gui;
     RegistrySandbox sandbox;
     ScopedEnvironment colours{"RASTELO_COLOR_DIRECTORY", (sandbox.Dir() / "color").string()};
-    bool comReady = SUCCEEDED(CoInitialize(nullptr));
+    Apartment apartment;
     jobwriter::ImageRuntime runtime{IMAGECORE_LIBRARY_PATH, VYLIMAGE_LIBRARY_PATH};
 };
 
