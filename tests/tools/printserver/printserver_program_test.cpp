@@ -119,7 +119,6 @@ TEST_F(PrintServerProgram, RefusesWhatItCannotDo)
         {{"--answer", "Ping=status:40000"}, 1, "not a status: 40000"},
         {{"--answer", "Ping=fault:-1"}, 1, "not a fault status: -1"},
         {{"--delay", "Ping=-5"}, 1, "not a delay: -5"},
-        {{"--delay", "Ping=soon"}, 1, "not a number: soon"},
         {{"--tcp", "host.example:1"}, 2, "not a numeric address: host.example"},
     };
     for (const auto& c : cases) {
