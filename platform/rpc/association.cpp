@@ -14,13 +14,13 @@ struct FaultCode {
 };
 
 constexpr std::array kFaultCodes{
-    FaultCode{0x1C010002, RPC_S_PROCNUM_OUT_OF_RANGE}, // nca_s_op_rng_error
-    FaultCode{0x1C010003, RPC_S_UNKNOWN_IF},           // nca_s_unk_if
-    FaultCode{0x1C01000B, RPC_S_PROTOCOL_ERROR},       // nca_s_proto_error
-    FaultCode{0x1C00001A, ERROR_INVALID_HANDLE},       // nca_s_fault_context_mismatch
-    FaultCode{0x1C00000D, RPC_S_CALL_CANCELLED},       // nca_s_fault_cancel
-    FaultCode{0x1C000012, RPC_S_CALL_FAILED},          // nca_s_fault_unspec
-    FaultCode{0x1C000018, ERROR_NOT_ENOUGH_MEMORY},    // nca_s_fault_remote_no_memory
+    FaultCode{kNcaOpRangeError, RPC_S_PROCNUM_OUT_OF_RANGE},
+    FaultCode{kNcaUnknownInterface, RPC_S_UNKNOWN_IF},
+    FaultCode{kNcaProtocolError, RPC_S_PROTOCOL_ERROR},
+    FaultCode{kNcaContextMismatch, ERROR_INVALID_HANDLE},
+    FaultCode{kNcaFaultCancel, RPC_S_CALL_CANCELLED},
+    FaultCode{kNcaFaultUnspecified, RPC_S_CALL_FAILED},
+    FaultCode{kNcaRemoteNoMemory, ERROR_NOT_ENOUGH_MEMORY},
 };
 
 [[noreturn]] void Raise(RPC_STATUS status)

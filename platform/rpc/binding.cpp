@@ -15,8 +15,10 @@ struct Binding {
     std::u16string networkAddress;
     std::string pipeName;
     std::optional<GUID> object;
-    DWORD callTimeout = 0; // 0: the process default
     std::mutex mutex;
+    // Under the mutex: a call on one thread may meet a new option set on
+    // another.
+    DWORD callTimeout = 0; // 0: the process default
     std::shared_ptr<Association> association;
 };
 
@@ -63,8 +65,10 @@ CallResult CallOnBinding(RPC_BINDING_HANDLE binding, const SyntaxId& interfaceId
         throw RpcException(RPC_S_INVALID_BINDING);
     const Timeouts timeouts = GetDefaultTimeouts();
     std::shared_ptr<Association> association;
+    DWORD callTimeout = 0;
     {
         std::lock_guard lock(binding->mutex);
+        callTimeout = binding->callTimeout ? binding->callTimeout : timeouts.call;
         association = binding->association;
         if (!association || association->Interface() != interfaceId || !association->IsUsable()) {
             binding->association.reset();
@@ -75,7 +79,6 @@ CallResult CallOnBinding(RPC_BINDING_HANDLE binding, const SyntaxId& interfaceId
             binding->association = association;
         }
     }
-    const DWORD callTimeout = binding->callTimeout ? binding->callTimeout : timeouts.call;
     Answer answer = association->Call(opnum, binding->object, stub, callTimeout);
     return {std::move(answer), std::move(association)};
 }
@@ -156,6 +159,7 @@ RPC_STATUS RpcBindingSetOption(RPC_BINDING_HANDLE binding, ULONG option, ULONG_P
         return RPC_S_INVALID_BINDING;
     if (option != RPC_C_OPT_CALL_TIMEOUT || value > 0xFFFFFFFFu)
         return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(binding->mutex);
     binding->callTimeout = static_cast<DWORD>(value);
     return RPC_S_OK;
 }

@@ -81,6 +81,15 @@ enum : WORD {
     kNakProtocolVersionNotSupported = 4,
 };
 
+// Statuses a fault carries.
+inline constexpr DWORD kNcaOpRangeError = 0x1C010002;
+inline constexpr DWORD kNcaUnknownInterface = 0x1C010003;
+inline constexpr DWORD kNcaProtocolError = 0x1C01000B;
+inline constexpr DWORD kNcaContextMismatch = 0x1C00001A;
+inline constexpr DWORD kNcaFaultCancel = 0x1C00000D;
+inline constexpr DWORD kNcaFaultUnspecified = 0x1C000012;
+inline constexpr DWORD kNcaRemoteNoMemory = 0x1C000018;
+
 struct ContextElement {
     WORD contextId = 0;
     SyntaxId abstractSyntax;

@@ -20,12 +20,6 @@
 
 namespace rpc {
 
-// Fault statuses of the protocol.
-inline constexpr DWORD kNcaOpRangeError = 0x1C010002;
-inline constexpr DWORD kNcaUnknownInterface = 0x1C010003;
-inline constexpr DWORD kNcaProtocolError = 0x1C01000B;
-inline constexpr DWORD kNcaContextMismatch = 0x1C00001A;
-
 // The largest request stub data a server takes.
 inline constexpr size_t kMaxRequestStub = size_t{1} << 20;
 inline constexpr WORD kServerFragmentSize = 4280;

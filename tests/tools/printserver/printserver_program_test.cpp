@@ -116,6 +116,9 @@ TEST_F(PrintServerProgram, RefusesWhatItCannotDo)
         {{"--answer", "Pong=drop"}, 1, "expected PROCEDURE=VALUE: Pong=drop"},
         {{"--answer", "Ping=later"}, 1, "unknown answer: later"},
         {{"--tcp", "70000"}, 1, "not a port: 70000"},
+        {{"--answer", "Ping=status:40000"}, 1, "not a status: 40000"},
+        {{"--answer", "Ping=fault:-1"}, 1, "not a fault status: -1"},
+        {{"--delay", "Ping=-5"}, 1, "not a delay: -5"},
         {{"--tcp", "host.example:1"}, 2, "not a numeric address: host.example"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 // rastelo-printserver: the print server's peer as a program, for scripts and
 // tests that want it in a process of its own. See tools/printserver/README.md.
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -42,12 +44,17 @@ std::optional<peer::Procedure> ParseProcedure(std::string_view name)
     return std::nullopt;
 }
 
-long ParseNumber(const std::string& text)
+// A number from low to high: what the value stands for names it in the
+// refusal, so that a status or a port that does not fit is never cut short.
+long ParseNumber(const std::string& text, long low, long high, const char* what)
 {
     char* end = nullptr;
+    errno = 0;
     const long value = std::strtol(text.c_str(), &end, 0);
     if (text.empty() || *end != '\0')
         throw Usage{"not a number: " + text};
+    if (errno == ERANGE || value < low || value > high)
+        throw Usage{std::string("not a ") + what + ": " + text};
     return value;
 }
 
@@ -69,12 +76,22 @@ void ParseAnswer(const std::string& text, peer::Answer& answer)
         answer.hold = true;
     else if (text.starts_with("status:")) {
         answer.kind = peer::Answer::Kind::Status;
-        answer.status = static_cast<SHORT>(ParseNumber(text.substr(7)));
+        answer.status = static_cast<SHORT>(ParseNumber(text.substr(7), SHRT_MIN, SHRT_MAX, "status"));
     } else if (text.starts_with("fault:")) {
         answer.kind = peer::Answer::Kind::Fault;
-        answer.fault = static_cast<DWORD>(ParseNumber(text.substr(6)));
+        answer.fault = static_cast<DWORD>(ParseNumber(text.substr(6), 0, 0xFFFFFFFF, "fault status"));
     } else
         throw Usage{"unknown answer: " + text};
+}
+
+// The signals that end the program.
+sigset_t EndSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
 }
 
 void PrintCall(const peer::CallRecord& call)
@@ -118,7 +135,7 @@ int Run(int argc, char** argv)
             ParseAnswer(text, answers[procedure]);
         } else if (option == "--delay") {
             const auto [procedure, text] = ParseAssignment(value);
-            answers[procedure].delay = std::chrono::milliseconds(ParseNumber(text));
+            answers[procedure].delay = std::chrono::milliseconds(ParseNumber(text, 0, INT_MAX, "delay"));
         }
     }
     for (auto& [procedure, answer] : answers)
@@ -128,9 +145,8 @@ int Run(int argc, char** argv)
     if (tcp) {
         const size_t colon = tcp->rfind(':');
         const std::string address = colon == std::string::npos ? "127.0.0.1" : tcp->substr(0, colon);
-        const long port = ParseNumber(colon == std::string::npos ? *tcp : tcp->substr(colon + 1));
-        if (port < 0 || port > 0xFFFF)
-            throw Usage{"not a port: " + *tcp};
+        const std::string portText = colon == std::string::npos ? *tcp : tcp->substr(colon + 1);
+        const long port = ParseNumber(portText, 0, 0xFFFF, "port");
         const std::uint16_t chosen = server.ListenTcp(address, static_cast<std::uint16_t>(port));
         std::printf("listening on %s port %u\n", address.c_str(), static_cast<unsigned>(chosen));
     } else {
@@ -142,10 +158,7 @@ int Run(int argc, char** argv)
     }
     std::fflush(stdout);
 
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    const sigset_t signals = EndSignals();
     int received = 0;
     sigwait(&signals, &received);
     server.Stop();
@@ -157,10 +170,7 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     // Blocked before any thread starts, so that only sigwait takes them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    const sigset_t signals = EndSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
         return Run(argc, argv);
