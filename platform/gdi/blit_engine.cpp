@@ -381,7 +381,7 @@ bool Blit(DeviceContext& dc, const SourcePixels* source, const RECT& destination
             job.average = halftone && (job.xs.maxTaps > 1 || job.ys.maxTaps > 1);
         }
     } else {
-        area = QRegion(MapCorners(t, destination).toPolygon(), Qt::WindingFill);
+        area = MapRect(t, destination, dc.DrawableRegion().boundingRect());
         if (job.usesSource) {
             if (from.width == 0 || from.height == 0 || destination.right == destination.left ||
                 destination.bottom == destination.top)

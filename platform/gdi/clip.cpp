@@ -72,7 +72,8 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
     auto dc = LookupDC(hdc);
     if (!dc)
         return RGN_ERROR;
-    return Combine(*dc, MapRect(dc->LogicalToDevice(), RECT{left, top, right, bottom}), RGN_AND);
+    const RECT rect{left, top, right, bottom};
+    return Combine(*dc, MapRect(dc->LogicalToDevice(), rect, Unclipped(*dc).boundingRect()), RGN_AND);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
@@ -80,7 +81,8 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
     auto dc = LookupDC(hdc);
     if (!dc)
         return RGN_ERROR;
-    return Combine(*dc, MapRect(dc->LogicalToDevice(), RECT{left, top, right, bottom}), RGN_DIFF);
+    const RECT rect{left, top, right, bottom};
+    return Combine(*dc, MapRect(dc->LogicalToDevice(), rect, Unclipped(*dc).boundingRect()), RGN_DIFF);
 }
 
 int OffsetClipRgn(HDC hdc, int dx, int dy)
@@ -148,7 +150,7 @@ BOOL RectVisible(HDC hdc, const RECT* rect)
     auto dc = LookupDC(hdc);
     if (!dc || !rect)
         return FALSE;
-    const QRegion r = MapRect(dc->LogicalToDevice(), *rect);
+    const QRegion r = MapRect(dc->LogicalToDevice(), *rect, Unclipped(*dc).boundingRect());
     const DcState& s = dc->State();
     const QRegion visible = s.hasClip ? s.clip.intersected(Unclipped(*dc)) : Unclipped(*dc);
     return visible.intersects(r) ? TRUE : FALSE;

@@ -238,6 +238,13 @@ BOOL Drawing(HDC hdc, F&& f)
     return f(*dc) ? TRUE : FALSE;
 }
 
+// The device's pixels; Drawing has made sure there is a surface.
+QRect SurfaceRect(const DeviceContext& dc)
+{
+    const Raster& surface = *dc.Surface();
+    return QRect(0, 0, surface.Width(), surface.Height());
+}
+
 bool DrawPolygon(DeviceContext& dc, const std::vector<QPoint>& points)
 {
     PenInfo pen;
@@ -250,8 +257,7 @@ bool DrawPolygon(DeviceContext& dc, const std::vector<QPoint>& points)
         polygon << p;
     // Only what the surface can show is filled: a region of the whole of a
     // polygon billions of pixels tall would take gigabytes.
-    const Raster& surface = *dc.Surface();
-    polygon = ClipPolygon(polygon, PolygonBounds(QRect(0, 0, surface.Width(), surface.Height())));
+    polygon = ClipPolygon(polygon, PolygonBounds(SurfaceRect(dc)));
     const Qt::FillRule rule = dc.State().polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     if (points.size() >= 3 && !FillWithBrush(dc, *dc.State().brush, QRegion(polygon, rule)))
         return false;
@@ -345,7 +351,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
             SetLastError(ERROR_INVALID_TRANSFORM);
             return false;
         }
-        const QRegion mapped = MapRect(t, logical);
+        const QRegion mapped = MapRect(t, logical, SurfaceRect(dc));
         if (mapped.isEmpty())
             return true;
         const QRect r = mapped.boundingRect();
@@ -384,7 +390,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
         const RECT logical{left, top, right, bottom};
         QPainterPath path;
         if (IsAxisAligned(t)) {
-            const QRect r = MapRect(t, logical).boundingRect();
+            const QRect r = MapRect(t, logical, SurfaceRect(dc)).boundingRect();
             if (r.isEmpty())
                 return true;
             path.addEllipse(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1));
@@ -398,7 +404,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
             SetLastError(ERROR_INVALID_TRANSFORM);
             return false;
         }
-        const QRegion inside(path.translated(0.5, 0.5).toFillPolygon().toPolygon(), Qt::WindingFill);
+        const QPolygon outline = path.translated(0.5, 0.5).toFillPolygon().toPolygon();
+        const QRegion inside(ClipPolygon(outline, PolygonBounds(SurfaceRect(dc))), Qt::WindingFill);
         FillRegion(*dc.Surface(), inside.intersected(dc.DrawableRegion()), pattern, 0xF0);
         if (!pen.null) {
             DevicePainter device(dc, false);
@@ -419,7 +426,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH handle)
     if (!brush || !rect)
         return 0;
     return Drawing(hdc, [&](DeviceContext& dc) {
-        return FillWithBrush(dc, *brush, MapRect(dc.LogicalToDevice(), *rect));
+        return FillWithBrush(dc, *brush, MapRect(dc.LogicalToDevice(), *rect, SurfaceRect(dc)));
     });
 }
 
@@ -429,7 +436,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH handle)
     if (!brush || !rect)
         return 0;
     return Drawing(hdc, [&](DeviceContext& dc) {
-        const QRegion mapped = MapRect(dc.LogicalToDevice(), *rect);
+        const QRegion mapped = MapRect(dc.LogicalToDevice(), *rect, SurfaceRect(dc));
         if (mapped.isEmpty())
             return true;
         const QRect r = mapped.boundingRect();
@@ -443,8 +450,8 @@ BOOL InvertRect(HDC hdc, const RECT* rect)
     if (!rect)
         return FALSE;
     return Drawing(hdc, [&](DeviceContext& dc) {
-        FillRegion(*dc.Surface(), MapRect(dc.LogicalToDevice(), *rect).intersected(dc.DrawableRegion()),
-                   Pattern(), 0x55);
+        const QRegion mapped = MapRect(dc.LogicalToDevice(), *rect, SurfaceRect(dc));
+        FillRegion(*dc.Surface(), mapped.intersected(dc.DrawableRegion()), Pattern(), 0x55);
         return true;
     });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi/polygon_clip.h"
+
 namespace gdi {
 
 namespace {
@@ -37,7 +39,7 @@ QPolygonF MapCorners(const QTransform& t, const RECT& r)
     return t.map(corners);
 }
 
-QRegion MapRect(const QTransform& t, const RECT& rect)
+QRegion MapRect(const QTransform& t, const RECT& rect, const QRect& device)
 {
     if (IsAxisAligned(t)) {
         const QPoint a = MapPoint(t, rect.left, rect.top);
@@ -45,7 +47,7 @@ QRegion MapRect(const QTransform& t, const RECT& rect)
         const QRect r = NormalRect(a.x(), a.y(), b.x(), b.y());
         return r.isEmpty() ? QRegion() : QRegion(r);
     }
-    return QRegion(MapCorners(t, rect).toPolygon(), Qt::WindingFill);
+    return QRegion(ClipPolygon(MapCorners(t, rect).toPolygon(), PolygonBounds(device)), Qt::WindingFill);
 }
 
 int RegionType(const QRegion& region)

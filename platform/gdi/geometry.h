@@ -20,8 +20,10 @@ QPoint MapPoint(const QTransform& t, int x, int y);
 
 // The device pixels of a logical rectangle (right and bottom outside): a
 // rectangle when the transform keeps it axis-aligned, else the pixels whose
-// centres lie inside the mapped quadrilateral.
-QRegion MapRect(const QTransform& t, const RECT& rect);
+// centres lie inside the mapped quadrilateral, cut to the neighbourhood of
+// `device` (the device's pixels) so that a huge turned rectangle does not
+// make a huge region.
+QRegion MapRect(const QTransform& t, const RECT& rect, const QRect& device);
 
 // The four mapped corners of a logical rectangle, in device coordinates.
 QPolygonF MapCorners(const QTransform& t, const RECT& rect);

@@ -7,14 +7,16 @@
 #include "platform/gdi/device_painter.h"
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/paint.h"
+#include "platform/gdi/polygon_clip.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/last_error.h"
 
 namespace gdi {
 namespace {
 
-// A text-space rectangle on the device.
-QRegion TextRect(const QTransform& toDevice, QPoint origin, double left, double top, double right, double bottom)
+// A text-space rectangle on the device, cut near `device` when turned.
+QRegion TextRect(const QTransform& toDevice, QPoint origin, const QRect& device, double left, double top, double right,
+                 double bottom)
 {
     const QTransform t = toDevice * QTransform::fromTranslate(origin.x(), origin.y());
     if (IsAxisAligned(t)) {
@@ -26,7 +28,7 @@ QRegion TextRect(const QTransform& toDevice, QPoint origin, double left, double 
     }
     QPolygonF corners;
     corners << QPointF(left, top) << QPointF(right, top) << QPointF(right, bottom) << QPointF(left, bottom);
-    return QRegion(t.map(corners).toPolygon(), Qt::WindingFill);
+    return QRegion(ClipPolygon(t.map(corners).toPolygon(), PolygonBounds(device)), Qt::WindingFill);
 }
 
 } // namespace
@@ -92,10 +94,11 @@ bool DrawRun(DeviceContext& dc, const TextRun& run, POINT reference, const RunOp
     default: baseline = m.ascent; break; // TA_TOP
     }
 
+    const QRect device(0, 0, raster->Width(), raster->Height());
     QRegion clip = dc.DrawableRegion();
     QRegion rect;
     if (options.rect) {
-        rect = MapRect(dc.LogicalToDevice(), *options.rect);
+        rect = MapRect(dc.LogicalToDevice(), *options.rect, device);
         if (options.clipToRect)
             clip = clip.intersected(rect);
     }
@@ -108,7 +111,7 @@ bool DrawRun(DeviceContext& dc, const TextRun& run, POINT reference, const RunOp
     if (options.opaqueRect && options.rect)
         FillRegion(*raster, rect.intersected(dc.DrawableRegion()), SolidPattern(back), 0xF0);
     if (dc.State().bkMode == OPAQUE && run.width > 0) {
-        const QRegion cell = TextRect(run.space.toDevice, origin, x0, baseline - m.ascent, x0 + run.width,
+        const QRegion cell = TextRect(run.space.toDevice, origin, device, x0, baseline - m.ascent, x0 + run.width,
                                       baseline + m.descent);
         FillRegion(*raster, cell.intersected(clip), SolidPattern(back), 0xF0);
     }
@@ -137,7 +140,7 @@ bool DrawRun(DeviceContext& dc, const TextRun& run, POINT reference, const RunOp
     // Underline and strike-out, and the underline of a prefixed character.
     const LOGFONTW& lf = run.font->font ? run.font->font->font : LOGFONTW{};
     auto line = [&](double left, double right, double top, int thickness) {
-        const QRegion r = TextRect(run.space.toDevice, origin, left, top, right, top + thickness);
+        const QRegion r = TextRect(run.space.toDevice, origin, device, left, top, right, top + thickness);
         FillRegion(*raster, r.intersected(clip), SolidPattern(fore), 0xF0);
     };
     if (lf.lfUnderline && run.width > 0)

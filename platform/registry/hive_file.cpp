@@ -28,6 +28,7 @@ Hive::Stamp StampOf(const struct stat& st)
 }
 
 using win32::Descriptor;
+using win32::WriteAll;
 
 bool ReadAll(int fd, std::string& text, size_t limit)
 {
@@ -45,19 +46,6 @@ bool ReadAll(int fd, std::string& text, size_t limit)
             return false;
         text.append(buffer, static_cast<size_t>(n));
     }
-}
-
-bool WriteAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 std::string FolderOf(const std::string& path)

@@ -74,13 +74,8 @@ std::unique_ptr<SpoolDocument> SpoolDocument::Create(std::u16string_view output)
     return document;
 }
 
-SpoolDocument::~SpoolDocument()
-{
-    if (!finished_) {
-        LastErrorKept kept;
-        Abandon();
-    }
-}
+// Abandon keeps the caller's last error and leaves a finished document be.
+SpoolDocument::~SpoolDocument() { Abandon(); }
 
 bool SpoolDocument::Fail(DWORD error)
 {

@@ -23,22 +23,6 @@ BOOL FailWith(int err)
     return FALSE;
 }
 
-// Writes all count bytes, over short writes and interruptions.
-bool WriteAll(int fd, const char* bytes, size_t count)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 bool CopyBytes(int from, int to)
 {
     char buffer[1 << 16];
@@ -51,7 +35,7 @@ bool CopyBytes(int from, int to)
         }
         if (got == 0)
             return true;
-        if (!WriteAll(to, buffer, static_cast<size_t>(got)))
+        if (!win32::WriteAll(to, std::string_view(buffer, static_cast<size_t>(got))))
             return false;
     }
 }

@@ -1,5 +1,9 @@
-// A POSIX file descriptor closed when it goes out of scope.
+// A POSIX file descriptor closed when it goes out of scope, and writing
+// through one.
 #pragma once
+
+#include <cerrno>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -28,5 +32,19 @@ public:
 private:
     int fd_;
 };
+
+// Writes all of bytes, over short writes and interruptions.
+inline bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
 
 } // namespace win32

@@ -1,5 +1,8 @@
 // Lines and shapes with pens and brushes.
+#include "platform/gdi/clip.h"
 #include "platform/gdi/draw.h"
+#include "platform/gdi/text.h"
+#include "platform/gdi/transform.h"
 #include "surface_fixture.h"
 
 using namespace gdi_test;
@@ -114,6 +117,65 @@ TEST(Draw, PolygonsFarLargerThanTheDeviceFillOnlyWhatItShows)
     EXPECT_TRUE(Polygon(s.dc(), diamond, 4));
     EXPECT_EQ(s.Count(Bgr{0, 255, 0}), 100);
     SelectObject(s.dc(), old);
+}
+
+TEST(Draw, TurnedRectanglesFarLargerThanTheDeviceFillOnlyWhatItShows)
+{
+    // Turned by 45 degrees, a rectangle with corners half a billion logical
+    // units away covers the device; a region of the whole of it, over a
+    // billion scan lines tall, cannot be made, so each call must cut it to
+    // the device's neighbourhood first.
+    const int far = 500000000;
+    const RECT huge{-far, -far, far, far};
+    struct Case {
+        const char* what;
+        bool (*draw)(HDC dc, const RECT& r);
+        Bgr expected;
+    };
+    const Case cases[] = {
+        {"FillRect",
+         [](HDC dc, const RECT& r) {
+             return FillRect(dc, &r, static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH))) != 0;
+         },
+         Bgr{0, 255, 0}},
+        {"InvertRect", [](HDC dc, const RECT& r) { return InvertRect(dc, &r) != FALSE; }, kBlack},
+        {"PatBlt",
+         [](HDC dc, const RECT& r) {
+             return PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY) != FALSE;
+         },
+         Bgr{0, 255, 0}},
+        {"Ellipse", [](HDC dc, const RECT& r) { return Ellipse(dc, r.left, r.top, r.right, r.bottom) != FALSE; },
+         Bgr{0, 255, 0}},
+        {"ExtTextOutW opaque box",
+         [](HDC dc, const RECT& r) { return ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, u"", 0, nullptr) != FALSE; },
+         Bgr{0, 0, 255}},
+        {"IntersectClipRect then InvertRect",
+         [](HDC dc, const RECT& r) {
+             const RECT all{-50, -50, 50, 50};
+             return IntersectClipRect(dc, r.left, r.top, r.right, r.bottom) != RGN_ERROR && InvertRect(dc, &all);
+         },
+         kBlack},
+        {"ExcludeClipRect then InvertRect",
+         [](HDC dc, const RECT& r) {
+             const RECT all{-50, -50, 50, 50};
+             return ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom) != RGN_ERROR && InvertRect(dc, &all);
+         },
+         kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface s(10, 10);
+        Selected brush(s.dc(), CreateSolidBrush(RGB(0, 255, 0)));
+        HGDIOBJ old = SelectObject(s.dc(), GetStockObject(NULL_PEN));
+        SetBkColor(s.dc(), RGB(255, 0, 0));
+        ASSERT_EQ(SetGraphicsMode(s.dc(), GM_ADVANCED), GM_COMPATIBLE);
+        const float h = 0.70710678f;
+        const XFORM turn{h, h, -h, h, 5, 5};
+        ASSERT_TRUE(SetWorldTransform(s.dc(), &turn));
+        EXPECT_TRUE(c.draw(s.dc(), huge));
+        EXPECT_EQ(s.Count(c.expected), 100);
+        SelectObject(s.dc(), old);
+    }
 }
 
 TEST(Draw, DashedPenWithOpaqueGaps)
