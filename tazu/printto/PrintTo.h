@@ -62,7 +62,9 @@ public:
 
     // Takes the batch (and a companion pointer kept as long), the part
     // count and index of a batch split into numbered parts (-1 and -1 when
-    // it is not), opens the output and draws the batch's name prefix.
+    // it is not), opens the output and draws the batch's name prefix. When
+    // the output cannot open, the answer is false and the batch (with its
+    // companion) is let go at once.
     bool BeginBatch(std::shared_ptr<CBatch> batch, std::shared_ptr<void> companion, int partCount, int partIndex);
     // Puts out one page (whole or in its parts, as the settings and the
     // page say) under base; with no page, the job-level document.
@@ -151,6 +153,8 @@ protected:
     CErrorText& LastError() { return m_lastError; }
 
 private:
+    void ReleaseBatch();
+
     struct NoCaseLess {
         bool operator()(const CString& a, const CString& b) const;
     };
