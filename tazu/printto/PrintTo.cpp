@@ -163,7 +163,7 @@ int CPrintTo::PartModeOf(CPage& page) const
     return m_settings.splitIntoParts ? page.GetPartMode() : CPage::PART_WHOLE;
 }
 
-std::vector<CutMarks::Segment> CPrintTo::PartsOf(CPage& page, int partMode, float width, float height) const
+std::vector<CutMarks::Segment> CPrintTo::PartsOf(const CPage& page, int partMode, float width, float height)
 {
     if (partMode == CPage::PART_CUT_MARKS)
         return page.GetCutMarks().GetSegments(oztImage::Units::Inch, width, height);

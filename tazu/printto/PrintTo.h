@@ -94,6 +94,9 @@ public:
     CString MakeOutputFileName(CPage& page, int copies, int partIndex);
     // The batch's name prefix: four random digits and "_".
     const CString& GetNamePrefix() const { return m_namePrefix; }
+    // The parts of a page in part mode 1 (its cut marks, cut at the page's
+    // size in inches) or 2 (its own part list); none in any other mode.
+    static std::vector<CutMarks::Segment> PartsOf(const CPage& page, int partMode, float width, float height);
 
 protected:
     CPrintTo();
@@ -113,9 +116,6 @@ protected:
     // The page's part mode when the settings split pages into parts, else
     // whole.
     int PartModeOf(CPage& page) const;
-    // The parts of a page in part mode 1 (its cut marks, cut at the page's
-    // size in inches) or 2 (its own part list).
-    std::vector<CutMarks::Segment> PartsOf(CPage& page, int partMode, float width, float height) const;
     // Draws the page (no part) or the part into rect of the DC with the
     // frame, the abort procedure installed; a failed drawing takes over the
     // page's error text and answers false.
