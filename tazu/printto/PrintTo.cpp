@@ -42,10 +42,15 @@ bool CPrintTo::BeginBatch(std::shared_ptr<CBatch> batch, std::shared_ptr<void> c
     m_partIndex = partIndex;
     // The files of an earlier batch are that batch's: they stay.
     m_batchOutput.clear();
-    if (!Open())
-        return false;
-    if (!Prepare()) {
+    bool opened = Open();
+    if (opened && !Prepare()) {
         Close(false);
+        opened = false;
+    }
+    if (!opened) {
+        // A batch that did not begin is not held either: it holds its
+        // source file's claim.
+        ReleaseBatch();
         return false;
     }
     // Stations that start a batch in the same millisecond must not draw the
@@ -84,11 +89,16 @@ bool CPrintTo::EndBatch(bool ok)
         Close(false);
     }
     // Released in every case: the batch holds its source file's claim.
-    m_batch.reset();
-    m_companion.reset();
+    ReleaseBatch();
     if (!ok || !result)
         RemoveBatchOutput();
     return result;
+}
+
+void CPrintTo::ReleaseBatch()
+{
+    m_batch.reset();
+    m_companion.reset();
 }
 
 void CPrintTo::RemoveBatchOutput()
@@ -153,7 +163,7 @@ int CPrintTo::PartModeOf(CPage& page) const
     return m_settings.splitIntoParts ? page.GetPartMode() : CPage::PART_WHOLE;
 }
 
-std::vector<CutMarks::Segment> CPrintTo::PartsOf(CPage& page, int partMode, float width, float height) const
+std::vector<CutMarks::Segment> CPrintTo::PartsOf(const CPage& page, int partMode, float width, float height)
 {
     if (partMode == CPage::PART_CUT_MARKS)
         return page.GetCutMarks().GetSegments(oztImage::Units::Inch, width, height);

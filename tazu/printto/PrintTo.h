@@ -62,7 +62,9 @@ public:
 
     // Takes the batch (and a companion pointer kept as long), the part
     // count and index of a batch split into numbered parts (-1 and -1 when
-    // it is not), opens the output and draws the batch's name prefix.
+    // it is not), opens the output and draws the batch's name prefix. When
+    // the output cannot open, the answer is false and the batch (with its
+    // companion) is let go at once.
     bool BeginBatch(std::shared_ptr<CBatch> batch, std::shared_ptr<void> companion, int partCount, int partIndex);
     // Puts out one page (whole or in its parts, as the settings and the
     // page say) under base; with no page, the job-level document.
@@ -92,6 +94,9 @@ public:
     CString MakeOutputFileName(CPage& page, int copies, int partIndex);
     // The batch's name prefix: four random digits and "_".
     const CString& GetNamePrefix() const { return m_namePrefix; }
+    // The parts of a page in part mode 1 (its cut marks, cut at the page's
+    // size in inches) or 2 (its own part list); none in any other mode.
+    static std::vector<CutMarks::Segment> PartsOf(const CPage& page, int partMode, float width, float height);
 
 protected:
     CPrintTo();
@@ -111,9 +116,6 @@ protected:
     // The page's part mode when the settings split pages into parts, else
     // whole.
     int PartModeOf(CPage& page) const;
-    // The parts of a page in part mode 1 (its cut marks, cut at the page's
-    // size in inches) or 2 (its own part list).
-    std::vector<CutMarks::Segment> PartsOf(CPage& page, int partMode, float width, float height) const;
     // Draws the page (no part) or the part into rect of the DC with the
     // frame, the abort procedure installed; a failed drawing takes over the
     // page's error text and answers false.
@@ -151,6 +153,8 @@ protected:
     CErrorText& LastError() { return m_lastError; }
 
 private:
+    void ReleaseBatch();
+
     struct NoCaseLess {
         bool operator()(const CString& a, const CString& b) const;
     };

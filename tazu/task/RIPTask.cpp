@@ -36,7 +36,12 @@ void CRIPTask::Start(std::shared_ptr<CBatch> batch, const QList<std::shared_ptr<
     m_batch = std::move(batch);
     m_pages = pages;
     m_batchMode = 1;
-    StartWorker();
+    if (!StartWorker()) {
+        // Nothing runs, so nothing holds the batch: its source can be given
+        // back at once.
+        m_batch.reset();
+        m_pages.clear();
+    }
 }
 
 bool CRIPTask::StartWorker()

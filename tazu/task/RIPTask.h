@@ -53,8 +53,8 @@ public:
     CRIPTask& operator=(const CRIPTask&) = delete;
 
     // Starts a run of the batch over pages, in order. Only while idle;
-    // when no output object or no thread can be made nothing starts and no
-    // signal follows.
+    // when no output object or no thread can be made nothing starts, no
+    // signal follows and the batch and pages are let go.
     void Start(std::shared_ptr<CBatch> batch, const QList<std::shared_ptr<CPage>>& pages);
     // Asks the run to stop after the page it is at and waits for it,
     // delivering the calling thread's events meanwhile.

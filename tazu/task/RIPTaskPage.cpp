@@ -13,15 +13,6 @@
 
 namespace {
 
-// The parts a page in that part mode is put out in, at the page's size in
-// inches: those of its cut marks, or its own list.
-std::vector<CutMarks::Segment> PartsOfPage(const CPage& page, int partMode, float width, float height)
-{
-    if (partMode == CPage::PART_CUT_MARKS)
-        return page.GetCutMarks().GetSegments(oztImage::Units::Inch, width, height);
-    return page.GetParts();
-}
-
 // The text of a framework exception, or the unexpected-error text when it
 // has none.
 CString FrameworkExceptionText(const CException& exception)
@@ -118,6 +109,6 @@ bool CRIPTask::CMyThread::WritePageRecord(CPage& page, CPrintTo& output, IBitmap
     const int partMode = settings.splitIntoParts ? page.GetPartMode() : CPage::PART_WHOLE;
     if (partMode == CPage::PART_WHOLE)
         return m_jobFile->WritePartList(EncodeRIPWholePage());
-    const std::vector<CutMarks::Segment> parts = PartsOfPage(page, partMode, size.cx, size.cy);
+    const std::vector<CutMarks::Segment> parts = CPrintTo::PartsOf(page, partMode, size.cx, size.cy);
     return m_jobFile->WritePartList(EncodeRIPPageParts(head.version, page.GetCutMarks().GetOrientation(), parts));
 }

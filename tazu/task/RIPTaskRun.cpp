@@ -77,13 +77,9 @@ void CRIPTask::CMyThread::RunBatch()
         if (ended && !kept)
             output.RemoveBatchOutput();
     } else {
+        // The output let go of the batch; EndRun takes over its text.
         stopped = IsStopRequested();
         FinishRIPJobFile(false);
-        // An output that could not open keeps the batch it was given: it is
-        // let go now, with its text kept, so the batch's source is not held
-        // until the next run.
-        m_errorText.SetFromText(output.GetErrorText());
-        m_task.m_output.reset();
     }
     m_task.m_pages.clear();
     EndRun(ok && kept, stopped);

@@ -353,8 +353,15 @@ TEST_F(PrinterOutput, FailuresGiveTheirTextsAndLeaveNoFile)
     // A printer the spooler does not know: no DEVMODE to be had.
     Settings([](OutputSettings& s) { s.printer = PrinterSelection(u"No Such Printer"); });
     auto lost = CPrintTo::Create();
-    EXPECT_FALSE(lost->BeginBatch(Batch(u"Batch"), {}, -1, -1));
+    std::shared_ptr<CBatch> batch = Batch(u"Batch");
+    const std::weak_ptr<CBatch> held = batch;
+    auto companion = std::make_shared<int>(0);
+    const std::weak_ptr<int> heldCompanion = companion;
+    EXPECT_FALSE(lost->BeginBatch(std::move(batch), std::move(companion), -1, -1));
     EXPECT_FALSE(lost->GetErrorText().IsEmpty());
+    // A batch that did not begin is not kept: its source can be given back.
+    EXPECT_TRUE(held.expired());
+    EXPECT_TRUE(heldCompanion.expired());
 
     // The job-level document in a folder that is not there.
     UsePrinter(kRoll, OutputSettingsRecord::CustomSize);

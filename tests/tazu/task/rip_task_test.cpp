@@ -197,11 +197,14 @@ TEST_F(RIPTask, WithoutAnOutputNothingStarts)
 {
     MakeTask([] { return nullptr; });
     std::shared_ptr<CBatch> batch = Batch(u"t");
-    Start(batch, Pages(1));
+    const std::weak_ptr<CBatch> held = batch;
+    Start(std::move(batch), Pages(1));
     EXPECT_FALSE(task_->IsRunning());
     QCoreApplication::processEvents();
     EXPECT_TRUE(events_.empty());
     EXPECT_TRUE(FileNames(Rip()).empty());
+    // The task does not keep a batch it did not start on.
+    EXPECT_TRUE(held.expired());
 }
 
 TEST_F(RIPTask, TheTaskRunsBatchAfterBatchAndStopsWhenDestroyed)
