@@ -22,7 +22,7 @@
 #include <QString>
 
 #include "platform/mfc/profile.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/reg_key.h"
 #include "platform/win32/error_codes.h"
 #include "tazu/foundation/Hot.h"
 #include "tazu/printserver/RIPSettings.h"
@@ -46,11 +46,8 @@ CString Wide(const char* text)
 bool SectionExists(const WCHAR* section)
 {
     const std::u16string path = std::u16string(u"Software\\Kallowind\\Rastelo\\") + section;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    CRegKey key;
+    return key.Open(HKEY_CURRENT_USER, path.c_str(), KEY_READ) == ERROR_SUCCESS;
 }
 
 bool Watched(const CString& path)
