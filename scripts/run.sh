@@ -20,7 +20,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+# The programs are started from other folders (the job writer from its
+# work folder), so a relative build folder is taken from here.
 build=${RASTELO_RUN_BUILD:-$root/build-run}
+[[ $build == /* ]] || build=$PWD/$build
 if [ "${RASTELO_RUN_SKIP_BUILD:-0}" != 1 ]; then
   bash "$root/scripts/setup.sh"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRASTELO_SANITIZE=OFF -DRASTELO_TESTS=OFF \
@@ -36,7 +39,11 @@ settingswriter=$build/tools/settingswriter/cli/rastelo-settingswriter
 jobwriter=$build/tools/jobwriter/cli/rastelo-jobwriter
 stationprofile=$build/tools/stationprofile/rastelo-stationprofile
 
-demo=${XDG_DATA_HOME:-$HOME/.local/share}/rastelo/demo
+# A relative XDG_DATA_HOME is not valid and is ignored, as the station
+# ignores a relative XDG_CONFIG_HOME: the folders go into its profile.
+data=${XDG_DATA_HOME:-}
+[[ $data == /* ]] || data=$HOME/.local/share
+demo=$data/rastelo/demo
 hot=$demo/hot
 output=$demo/output
 server=$demo/server

@@ -54,8 +54,8 @@ CSignalEnd::CSignalEnd(std::function<void()> onSignal) : m_onSignal(std::move(on
             ThrowErrno("sigaction");
         }
     }
-    m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &CSignalEnd::OnActivated);
+    m_notifier = std::make_unique<QSocketNotifier>(m_readFd, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &CSignalEnd::OnActivated);
 }
 
 CSignalEnd::~CSignalEnd()
@@ -70,8 +70,7 @@ void CSignalEnd::Release()
         ::sigaction(kSignals[m_installed], &m_previous[m_installed], nullptr);
     }
     g_writeFd.store(-1);
-    delete m_notifier;
-    m_notifier = nullptr;
+    m_notifier.reset();
     if (m_readFd >= 0)
         ::close(m_readFd);
     if (m_writeFd >= 0)

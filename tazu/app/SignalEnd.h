@@ -13,6 +13,7 @@
 #include <array>
 #include <csignal>
 #include <functional>
+#include <memory>
 
 #include <QObject>
 
@@ -48,6 +49,6 @@ private:
     int m_writeFd = -1;
     std::array<struct sigaction, kSignals.size()> m_previous{};
     size_t m_installed = 0;
-    QSocketNotifier* m_notifier = nullptr;
+    std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_received = false;
 };

@@ -52,7 +52,11 @@ export HOME=$home
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR RASTELO_MACHINE_HIVE
 export RASTELO_PIPE_DIR=$home/pipes
 export QT_QPA_PLATFORM=offscreen
-export RASTELO_RUN_BUILD=$build RASTELO_RUN_SKIP_BUILD=1
+# The build folder given relative to where run.sh is started, as from a
+# source folder.
+cd "$home"
+RASTELO_RUN_BUILD=$(realpath --relative-to="$home" "$build")
+export RASTELO_RUN_BUILD RASTELO_RUN_SKIP_BUILD=1
 
 bash "$root/scripts/run.sh" >"$home/run.log" 2>&1 &
 script_pid=$!

@@ -47,6 +47,15 @@ double IntegerValue(const QJsonValue& value, const Place& at, double low, double
     return n;
 }
 
+bool BoolOf(const QJsonObject& o, const char* key, const Place& at)
+{
+    if (!o.contains(key))
+        return false;
+    if (!o[key].isBool())
+        (at / key).Fail("true or false is needed");
+    return o[key].toBool();
+}
+
 QJsonObject ObjectOf(const QJsonValue& value, const Place& at)
 {
     if (!value.isObject())

@@ -73,6 +73,10 @@ void ReadIfGiven(const QJsonObject& o, const char* key, const Place& at, std::op
     }
 }
 
+// o[key], which must be true or false; false when the description does not
+// give it (a 1 or a "yes" is refused, not read as false).
+bool BoolOf(const QJsonObject& o, const char* key, const Place& at);
+
 QJsonObject ObjectOf(const QJsonValue& value, const Place& at);
 QJsonArray ArrayOf(const QJsonValue& value, const Place& at);
 // Bytes given as hexadecimal digits, spaces allowed between them

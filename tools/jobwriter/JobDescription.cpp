@@ -17,6 +17,7 @@ namespace jobwriter {
 namespace {
 
 using tools::ArrayOf;
+using tools::BoolOf;
 using tools::IntegerOf;
 using tools::NumberOf;
 using tools::ObjectOf;
@@ -120,7 +121,7 @@ private:
             page.schema = IntegerOf<WORD>(o["schema"], at / "schema");
         if (o.contains("flags"))
             page.flags = IntegerOf<DWORD>(o["flags"], at / "flags");
-        if (o.contains("ownBitmaps") && o["ownBitmaps"].toBool())
+        if (BoolOf(o, "ownBitmaps", at))
             page.flags |= 1;
         for (auto [key, field] : {std::pair{"name", &page.pageName}, std::pair{"image", &page.imageName},
                                   std::pair{"indexText", &page.indexText}})
@@ -163,8 +164,8 @@ private:
             const QJsonObject position = ObjectOf(positions[i], p);
             CutPosition cut;
             cut.position = NumberOf(position["at"], p / "at");
-            cut.flags = static_cast<BYTE>((position["cut"].toBool() ? kCutFlag : 0) |
-                                          (position["second"].toBool() ? kSecondFlag : 0));
+            cut.flags = static_cast<BYTE>((BoolOf(position, "cut", p) ? kCutFlag : 0) |
+                                          (BoolOf(position, "second", p) ? kSecondFlag : 0));
             marks.positions.push_back(cut);
         }
         return marks;
@@ -247,7 +248,7 @@ private:
         if (o.contains("place"))
             element.geometry = Geometry(o["place"], at / "place");
         if (o.contains("clip"))
-            element.clip = o["clip"].toBool();
+            element.clip = BoolOf(o, "clip", at);
         if (o.contains("tags")) {
             const QJsonObject tags = ObjectOf(o["tags"], at / "tags");
             for (auto it = tags.begin(); it != tags.end(); ++it) {

@@ -10,6 +10,7 @@ namespace jobwriter {
 namespace {
 
 using tools::ArrayOf;
+using tools::BoolOf;
 using tools::IntegerOf;
 using tools::NumberOf;
 using tools::ObjectOf;
@@ -26,15 +27,6 @@ void FlagIfGiven(const QJsonObject& o, const char* key, const Place& at, std::op
         field = o[key].toBool() ? 1 : 0;
     else
         field = IntegerOf<short>(o[key], at / key);
-}
-
-bool BoolOf(const QJsonObject& o, const char* key, const Place& at)
-{
-    if (!o.contains(key))
-        return false;
-    if (!o[key].isBool())
-        (at / key).Fail("true or false is needed");
-    return o[key].toBool();
 }
 
 FontContent FontOf(const QJsonValue& value, const Place& at)

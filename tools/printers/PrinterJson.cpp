@@ -100,7 +100,7 @@ PrinterEntry ParsePrinterJson(const QByteArray& json)
         ReadIfGiven(c, "along", at / "cutter", p.cutsAlong);
     }
     if (o.contains("privateEscape"))
-        p.privateEscape = o["privateEscape"].toBool();
+        p.privateEscape = tools::BoolOf(o, "privateEscape", at);
     if (o.contains("rolls")) {
         const QJsonArray rolls = tools::ArrayOf(o["rolls"], at / "rolls");
         for (int i = 0; i < rolls.size(); ++i)

@@ -6,21 +6,27 @@
 //                          [--rip-path FOLDER]
 //
 // --if-new writes nothing when the profile already has a "Hot" or "RIP"
-// section, so that a station's own settings are never overwritten. A hot
-// folder takes the defaults of a new one (its files deleted once printed).
+// section, so that a station's own settings are never overwritten. Without
+// it the sections are read first and only what is given changes: a hot
+// folder is added to those the station has (one whose folder is watched
+// already is not added twice), and the RIP server and resolution stay. A
+// hot folder takes the defaults of a new one (its files deleted once
+// printed).
 // Exit code 0 when written or left as it was, 2 for a wrong command line.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <QString>
 
 #include "platform/mfc/profile.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/reg_key.h"
 #include "platform/win32/error_codes.h"
 #include "tazu/foundation/Hot.h"
 #include "tazu/printserver/RIPSettings.h"
+#include "tazu/shell/HotPeriod.h"
 
 namespace {
 
@@ -40,11 +46,17 @@ CString Wide(const char* text)
 bool SectionExists(const WCHAR* section)
 {
     const std::u16string path = std::u16string(u"Software\\Kallowind\\Rastelo\\") + section;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    CRegKey key;
+    return key.Open(HKEY_CURRENT_USER, path.c_str(), KEY_READ) == ERROR_SUCCESS;
+}
+
+bool Watched(const CString& path)
+{
+    for (const CHotFolder& folder : HotFolders) {
+        if (folder.path == path)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -52,7 +64,8 @@ bool SectionExists(const WCHAR* section)
 int main(int argc, char** argv)
 {
     bool ifNew = false;
-    bool hotGiven = false;
+    QList<CHotFolder> added;
+    std::optional<int> period;
     const char* ripPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -67,14 +80,13 @@ int main(int argc, char** argv)
             CHotFolder folder;
             folder.description = Wide(value.substr(0, equals).c_str());
             folder.path = Wide(value.substr(equals + 1).c_str());
-            HotFolders.append(folder);
-            hotGiven = true;
+            added.append(folder);
         } else if (option == "--period" && hasValue) {
             char* end = nullptr;
-            const long period = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || period < 1 || period > 86400)
+            const long seconds = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || seconds < 1 || seconds > kMaxHotPeriod)
                 return Usage();
-            HotPeriod = static_cast<int>(period);
+            period = static_cast<int>(seconds);
         } else if (option == "--rip-path" && hasValue) {
             ripPath = argv[++i];
         } else {
@@ -86,9 +98,18 @@ int main(int argc, char** argv)
     SetProfileApplication(u"Rastelo");
     if (ifNew && (SectionExists(u"Hot") || SectionExists(u"RIP")))
         return 0;
-    if (hotGiven)
+    if (!added.isEmpty() || period) {
+        LoadHotSettings();
+        for (const CHotFolder& folder : added) {
+            if (!Watched(folder.path))
+                HotFolders.append(folder);
+        }
+        if (period)
+            HotPeriod = *period;
         SaveHotSettings();
+    }
     if (ripPath) {
+        LoadRIPSettings();
         RipPath = Wide(ripPath);
         SaveRIPSettings();
     }

@@ -106,6 +106,8 @@ TEST(JobDescription, AWrongDescriptionNamesTheFieldThatIsWrong)
         {R"({"images": {"p": {"kind": "circle"}}})", "images.p.kind"},
         {R"({"icm": [{"profile": "no-such-file.icc"}]})", "icm[0].profile"},
         {R"({"name": 5})", "name"},
+        {R"({"pages": [{"ownBitmaps": 1}]})", "pages[0].ownBitmaps"},
+        {R"({"pages": [{"cutMarks": {"positions": [{"at": 1, "cut": "yes"}]}}]})", "pages[0].cutMarks.positions[0].cut"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

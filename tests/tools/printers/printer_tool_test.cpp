@@ -132,6 +132,8 @@ TEST_F(PrinterTool, RefusesWhatItCannotDoAndSaysWhy)
         {{"add", File("bad.json", R"({"name": "Bad", "driver": "D", "papers": []})")},
          "cannot add Bad: paper extents run from 1 to 32767 tenths of a millimetre"},
         {{"add", File("broken.json", "{")}, "not JSON"},
+        {{"add", File("flag.json", R"({"name": "F", "driver": "D", "papers": [], "privateEscape": 1})")},
+         "privateEscape: true or false is needed"},
         {{"remove", "Nobody"}, "cannot remove Nobody: The printer name is not valid. (error 1801)"},
         {{"remove", "a\\b"}, "\"a\\b\" cannot name a printer"},
     };
