@@ -6,6 +6,7 @@
 namespace settingswriter {
 namespace {
 
+using tools::BoolOf;
 using tools::IntegerOf;
 using tools::ObjectOf;
 using tools::Place;
@@ -148,9 +149,9 @@ private:
             ReadIfGiven(s, "strength", at / "sharpen", b.sharpenStrength);
         }
         if (o.contains("withRotation"))
-            b.withRotation = o["withRotation"].toBool();
+            b.withRotation = BoolOf(o, "withRotation", at);
         if (o.contains("withSharpen"))
-            b.withSharpen = o["withSharpen"].toBool();
+            b.withSharpen = BoolOf(o, "withSharpen", at);
     }
 
     std::u16string base_;

@@ -191,6 +191,8 @@ TEST(SettingsDescription, AWrongFieldIsNamed)
         {R"({"colour": {"skipped": [1, 2]}})", "colour.skipped: nine values are needed"},
         {R"({"images": {"rotationFlags": 200}})", "images.rotationFlags: a whole number in range is needed"},
         {R"({"images": {"target": 5}})", "images.target: a text is needed"},
+        {R"({"images": {"withRotation": 1}})", "images.withRotation: true or false is needed"},
+        {R"({"images": {"withSharpen": "yes"}})", "images.withSharpen: true or false is needed"},
         {R"({"printer": {"devmodeBytes": "0g"}})", "printer.devmodeBytes: pairs of hexadecimal digits are needed"},
         {R"({"printer": {"devmode": {"orientation": 40000}}})",
          "printer.devmode.orientation: a whole number in range is needed"},
