@@ -7,6 +7,8 @@
 #include "platform/win32/handle.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/timing.h"
+#include "Almek/FileLock.h"
+#include "tazu/ripfile/AbandonedJobFiles.h"
 #include "tazu/ripfile/BatchSpoolFiles.h"
 
 namespace {
@@ -37,6 +39,7 @@ CRIPJobFile::~CRIPJobFile()
 
 bool CRIPJobFile::Create(const CString& folder, const CString& jobName, RIPJobHeader header)
 {
+    RemoveAbandonedJobFiles(folder);
     for (int tries = 0;; ++tries) {
         if (tries == kNameTries) {
             m_errorText.SetFromCode(ERROR_FILE_EXISTS, FormatSourceLine(__FILE__, __LINE__));
@@ -51,6 +54,13 @@ bool CRIPJobFile::Create(const CString& folder, const CString& jobName, RIPJobHe
             SetLastErrorText(__LINE__);
             return false;
         }
+        // Held from the first moment to the last: a station that starts a
+        // batch removes every partial file nobody holds. Held by another in
+        // this instant, the file is one such station's to remove.
+        if (TryLockFile(file, m_names.partialFile) == ERROR_LOCK_VIOLATION) {
+            CloseHandle(file);
+            continue;
+        }
         m_file = file;
         m_owned = true;
         // A finished file of that number: the name holds while the file is
@@ -59,8 +69,8 @@ bool CRIPJobFile::Create(const CString& folder, const CString& jobName, RIPJobHe
             break;
         // That batch's spool files are the print server's: only the name
         // taken here is given up.
-        Close();
         DeleteFileW(m_names.partialFile);
+        Close();
         m_owned = false;
     }
     header.pageBaseName = m_names.pageBaseName;
@@ -105,26 +115,30 @@ bool CRIPJobFile::Complete()
         SetLastErrorText(__LINE__);
         return false;
     }
-    Close();
     // Never over another file: the name was free when the number was drawn
-    // and only a station holding the partial name takes it.
+    // and only a station holding the partial name takes it. Renamed while
+    // still held, so that no station takes the whole file for an abandoned
+    // one.
     if (!MoveFileExW(m_names.partialFile, m_names.jobFile, 0)) {
         SetLastErrorText(__LINE__);
         return false;
     }
     // The file and its spool files are the print server's now.
     m_owned = false;
+    Close();
     return true;
 }
 
 void CRIPJobFile::Remove()
 {
+    if (m_owned) {
+        m_owned = false;
+        // The spool files first: as long as the partial file is there, a
+        // station that starts a batch finds what is left of this one.
+        DeleteBatchSpoolFiles(m_names.folder, m_names.pageBaseName);
+        DeleteFileW(m_names.partialFile);
+    }
     Close();
-    if (!m_owned)
-        return;
-    m_owned = false;
-    DeleteFileW(m_names.partialFile);
-    DeleteBatchSpoolFiles(m_names.folder, m_names.pageBaseName);
 }
 
 void CRIPJobFile::Close()

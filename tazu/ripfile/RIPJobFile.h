@@ -11,6 +11,11 @@
 // is drawn until neither name exists, so two stations putting out batches
 // of one title never share a name (and so never a page base name).
 //
+// The partial file is held under an advisory lock (Almek/FileLock.h) from
+// its creation until it has its name or is removed. A station killed while
+// writing leaves it unheld: the next batch of any station on the folder
+// removes it with its spool files (AbandonedJobFiles.h).
+//
 // Every failure records the first error of the run in the error text given
 // to the constructor, with the system's text where there is one, and
 // answers false. Offsets and lengths are 32-bit in the file: a batch whose

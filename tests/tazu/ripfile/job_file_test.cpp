@@ -5,7 +5,9 @@
 #include <deque>
 #include <fstream>
 
+#include "Almek/FileLock.h"
 #include "oztImage/Bitmap.h"
+#include "platform/win32/error_codes.h"
 #include "oztImage/RuntimeClasses.h"
 #include "platform/com/bstr_t.h"
 #include "support/registered_runtime.h"
@@ -107,6 +109,8 @@ TEST_F(RIPJobFileTest, ANumberIsFreeOnlyWhenNeitherNameIsTaken)
     // Another station writes number 5; number 6 was finished earlier and
     // its page files wait for the print server.
     Put("~@t_0005.kpj", "other");
+    CFileLock writer;
+    ASSERT_EQ(writer.Acquire(Folder() + u"~@t_0005.kpj", false), ERROR_SUCCESS);
     Put("@t_0006.kpj", "done");
     Put("@t_0006#1.spl", "page");
     CRIPJobFile file(error_, Numbers({5, 6, 7}));
@@ -132,6 +136,46 @@ TEST_F(RIPJobFileTest, AFailedBatchLeavesNothingOfItsOwn)
     Put("@t_0042#2^1.spl", "page 2, part 1");
     EXPECT_FALSE(file.Finish(false));
     EXPECT_EQ(FolderNames(rip_.path()), (std::vector<std::string>{"@t_0009#1.spl", "@t_0042#3_0045#1.spl"}));
+}
+
+// A station killed while writing leaves its partial file unheld: the next
+// batch removes it and its pages, and only what no living writer holds.
+TEST_F(RIPJobFileTest, ABatchRemovesWhatAKilledWriterLeftAndNothingElse)
+{
+    // Killed: a partial file, a page and a part of a page.
+    Put("~@t_0001.kpj", "partial");
+    Put("@t_0001#1.spl", "page 1");
+    Put("@t_0001#2^1.spl", "page 2, part 1");
+    // Being written by another station.
+    Put("~@t_0002.kpj", "partial");
+    Put("@t_0002#1.spl", "page 1");
+    CFileLock writer;
+    ASSERT_EQ(writer.Acquire(Folder() + u"~@t_0002.kpj", false), ERROR_SUCCESS);
+    // Finished, the print server's; another batch whose base begins alike;
+    // names that only look like partial files.
+    Put("@t_0003.kpj", "whole");
+    Put("@t_0003#1.spl", "page 1");
+    Put("@t_0001#3_0045#1.spl", "another batch");
+    Put("~@.kpj", "no job name");
+    fs::create_directory(rip_ / "~@t_0004.kpj");
+
+    CRIPJobFile file(error_, Numbers({9}));
+    ASSERT_TRUE(file.Create(Folder(), u"t", Header(0)));
+    EXPECT_EQ(FolderNames(rip_.path()),
+              (std::vector<std::string>{"@t_0001#3_0045#1.spl", "@t_0002#1.spl", "@t_0003#1.spl", "@t_0003.kpj",
+                                        "~@.kpj", "~@t_0002.kpj", "~@t_0004.kpj", "~@t_0009.kpj"}));
+    // The file being written is held until it has its name; then nobody
+    // takes it for abandoned.
+    CFileLock other;
+    EXPECT_EQ(other.Acquire(Folder() + u"~@t_0009.kpj", false), ERROR_LOCK_VIOLATION);
+    ASSERT_TRUE(file.WriteNoJobSpool());
+    ASSERT_TRUE(file.Finish(true));
+    writer.Release();
+    CRIPJobFile next(error_, Numbers({10}));
+    ASSERT_TRUE(next.Create(Folder(), u"t", Header(0)));
+    EXPECT_EQ(FolderNames(rip_.path()),
+              (std::vector<std::string>{"@t_0001#3_0045#1.spl", "@t_0003#1.spl", "@t_0003.kpj", "@t_0009.kpj",
+                                        "~@.kpj", "~@t_0004.kpj", "~@t_0010.kpj"}));
 }
 
 TEST_F(RIPJobFileTest, AFileWithFewerRecordsThanPagesIsNotKept)
