@@ -224,3 +224,21 @@ LONG CompareFileTime(const FILETIME* first, const FILETIME* second)
     const auto b = value(second);
     return a < b ? -1 : a > b ? 1 : 0;
 }
+
+std::vector<std::string> FindUnaddressableNames(LPCWSTR folder)
+{
+    std::vector<std::string> names;
+    if (!folder)
+        return names;
+    const std::string native = win32::NativePath(*folder ? std::u16string_view(folder) : u".");
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native.c_str()), ::closedir);
+    if (!dir)
+        return names;
+    while (const dirent* item = ::readdir(dir.get())) {
+        const std::string name(item->d_name);
+        if (!win32::Addressable(name, Utf8ToWide(name)))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -14,7 +14,9 @@
 // are left out.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/file.h"
 #include "platform/win32/types.h"
@@ -63,6 +65,11 @@ BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, void* info
 // -1, 0 or 1 as the first time is earlier than, equal to or later than the
 // second.
 LONG CompareFileTime(const FILETIME* first, const FILETIME* second);
+
+// The names of the folder's entries that no search lists because no UTF-16
+// path can name them, as the bytes the file system holds; none when the
+// folder cannot be read.
+std::vector<std::string> FindUnaddressableNames(LPCWSTR folder);
 
 // Whether name matches a search pattern as FindFirstFileW matches it.
 bool MatchesFindPattern(std::u16string_view name, std::u16string_view pattern);

@@ -4,6 +4,7 @@
 #include "platform/win32/file.h"
 #include "platform/win32/system_info.h"
 #include "tazu/foundation/ImageSource.h"
+#include "tazu/foundation/PrintedMark.h"
 #include "tazu/task/HotTaskThread.h"
 
 void CHotTask::CMyThread::ClaimOldest()
@@ -45,6 +46,9 @@ bool CHotTask::CMyThread::ClaimFile(PENDING& pending)
     if (!MoveFileW(foundPath, claimedPath))
         return false;
     source.SetCurrentPath(claimedPath);
+    // A mark the file carries from an earlier print (it was renamed back
+    // by hand to be printed again) would make a crash dispose of it unprinted.
+    ClearPrintedMark(claimedPath);
     // Written to between the look above and the rename: the claim is given
     // back when the entry is dropped.
     return FILE_FACTS::Read(claimedPath, now) && now == pending.facts;

@@ -7,6 +7,8 @@ void CHotTask::CState::BeginPass(bool reset)
         if (reset)
             entry.built = false;
     }
+    for (auto& [name, seen] : m_told)
+        seen = false;
 }
 
 CHotTask::CState::Verdict CHotTask::CState::Look(const CString& name, const FILE_FACTS& facts)
@@ -43,4 +45,13 @@ void CHotTask::CState::Forget(const CString& name)
 void CHotTask::CState::EndPass()
 {
     std::erase_if(m_files, [](const auto& item) { return !item.second.seen; });
+    // A file that went and comes again is told of again.
+    std::erase_if(m_told, [](const auto& item) { return !item.second; });
+}
+
+bool CHotTask::CState::TellOnce(const std::string& name)
+{
+    const auto [at, added] = m_told.try_emplace(name, true);
+    at->second = true;
+    return added;
 }

@@ -77,6 +77,8 @@ int CHotTask::CMyThread::RunPass()
     emit m_task.started();
     try {
         if (!IsStopping()) {
+            if (!m_task.m_recovered)
+                GiveBackOwnClaims();
             for (const CHotFolder& folder : m_task.m_folders) {
                 ScanFolder(folder);
                 if (IsStopping())
@@ -119,16 +121,33 @@ void CHotTask::CMyThread::ScanFolder(const CHotFolder& folder)
     const CPacks::KEY key{-1, folder.packId.Text()};
     if (m_task.m_packs.Contains(key))
         pack = m_task.m_packs.GetPack(key);
-    std::vector<CString> scanned{ResolvePath(folderPath)};
-    ScanPath(folder, folderPath, pack, scanned);
+    std::vector<CString> walked{ResolvePath(folderPath)};
+    WalkFolder(folder, folderPath, walked, [&](const CString& path) { ScanFiles(folder, path, pack); });
 }
 
-void CHotTask::CMyThread::ScanPath(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack,
-                                   std::vector<CString>& scanned)
+void CHotTask::CMyThread::WalkFolder(const CHotFolder& folder, const CString& folderPath, std::vector<CString>& walked,
+                                     const std::function<void(const CString&)>& visit)
 {
-    ScanFiles(folder, folderPath, pack);
-    if (folder.enabled && folder.includeSubfolders)
-        ScanSubfolders(folder, folderPath, pack, scanned);
+    visit(folderPath);
+    if (!folder.includeSubfolders)
+        return;
+    win32::FolderSearch search(folderPath + u"*.*");
+    WIN32_FIND_DATAW data{};
+    while (!IsStopping() && search.Next(data)) {
+        const CString name(data.cFileName);
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == u"." || name == u"..")
+            continue;
+        // A link is not followed: it may lead back up and make the walk
+        // endless.
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            continue;
+        const CString path = ResolvePath(folderPath + name);
+        if (folder.afterPrinting == AfterPrinting::Move && IsMoveFolder(folder, path, walked))
+            continue;
+        walked.push_back(path);
+        WalkFolder(folder, AddPathSeparator(folderPath + name), walked, visit);
+        walked.pop_back();
+    }
 }
 
 void CHotTask::CMyThread::ScanFiles(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack)
@@ -136,12 +155,13 @@ void CHotTask::CMyThread::ScanFiles(const CHotFolder& folder, const CString& fol
     const CString key = ResolvePath(folderPath);
     CState& state = GetFolderState(key);
     state.BeginPass(m_task.m_reset);
+    TellUnreadableNames(state, folderPath);
     {
         win32::FolderSearch search(folderPath + u"@*.kpj");
         WIN32_FIND_DATAW data{};
         while (!IsStopping() && search.Next(data)) {
             const CString name(data.cFileName);
-            if (IsSkipped(folder, name, data.dwFileAttributes))
+            if (IsSkipped(folder, name, data.dwFileAttributes) || !CanClaim(state, folderPath, name))
                 continue;
             const FILE_FACTS facts{data.ftLastWriteTime, SizeOf(data)};
             if (state.Look(name, facts) != CState::Verdict::Build)
@@ -165,26 +185,4 @@ void CHotTask::CMyThread::ScanFiles(const CHotFolder& folder, const CString& fol
     }
     // Also after a stop: files not reached count as new in the next pass.
     state.EndPass();
-}
-
-void CHotTask::CMyThread::ScanSubfolders(const CHotFolder& folder, const CString& folderPath,
-                                         const CPacks::CPack& pack, std::vector<CString>& scanned)
-{
-    win32::FolderSearch search(folderPath + u"*.*");
-    WIN32_FIND_DATAW data{};
-    while (!IsStopping() && search.Next(data)) {
-        const CString name(data.cFileName);
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == u"." || name == u"..")
-            continue;
-        // A link is not followed: it may lead back up and make the walk
-        // endless.
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            continue;
-        const CString path = ResolvePath(folderPath + name);
-        if (folder.afterPrinting == AfterPrinting::Move && IsMoveFolder(folder, path, scanned))
-            continue;
-        scanned.push_back(path);
-        ScanPath(folder, AddPathSeparator(folderPath + name), pack, scanned);
-        scanned.pop_back();
-    }
 }

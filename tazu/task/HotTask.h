@@ -18,6 +18,18 @@
 // claim checks once more that the file is still what was built; a changed
 // file is built anew.
 //
+// The first pass of a task gives back, before it scans, every file of the
+// folders that carries this station's claim prefix: only a station of this
+// computer name made such a claim, and one that runs no more (killed, or
+// the computer lost its power) will never print or give it back. A file
+// whose batch was handed to the print server (PrintedMark.h) is disposed
+// of as printed instead. notice() says what was given back, once.
+//
+// A file the scan cannot take is left where it is and told once in
+// notice(): a name that is not valid UTF-8 (or holds a backslash), which no
+// path of the station can name, and a name too long to take the claim
+// prefix.
+//
 // Threads: Start, Stop, IsRunning and GetFoundBatch on the owner's (GUI)
 // thread; the signals are emitted on the worker thread and reach receivers
 // on the GUI thread as queued events. The found queue is the only structure
@@ -92,6 +104,9 @@ signals:
     // just after sending it, so when it arrives IsRunning() may still be
     // true for a moment; a new pass is started by the owner's next cycle.
     void finished();
+    // Something the operator must be told, once: claims given back at the
+    // start, files that cannot be taken.
+    void notice(const QString& text);
 
 private:
     class CMyThread;
@@ -140,6 +155,8 @@ private:
     std::map<CString, std::shared_ptr<CState>> m_states;
     // "~#" + computer name + "#", made on the first claim.
     CString m_claimPrefix;
+    // The claims of an earlier run of the station were given back.
+    bool m_recovered = false;
 };
 
 // The copies that "(n)" before the extension of a file name asks for: n when

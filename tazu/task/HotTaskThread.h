@@ -2,8 +2,12 @@
 // the task's own sources include this.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
+
+#include <QStringList>
 
 #include "tazu/foundation/Thread.h"
 #include "tazu/task/HotTask.h"
@@ -34,6 +38,9 @@ public:
     void Forget(const CString& name);
     // Forgets every file this pass did not see.
     void EndPass();
+    // Whether the operator is yet to be told of the file that cannot be
+    // taken (name as the folder holds it): true once while it stays.
+    bool TellOnce(const std::string& name);
 
 private:
     struct ENTRY {
@@ -42,6 +49,8 @@ private:
         FILE_FACTS facts;
     };
     std::map<CString, ENTRY> m_files;
+    // The files told of, and whether this pass saw them.
+    std::map<std::string, bool> m_told;
 };
 
 class CHotTask::CMyThread final : public ozt::thread {
@@ -59,15 +68,22 @@ private:
     CState& GetFolderState(const CString& key);
 
     void ScanFolder(const CHotFolder& folder);
-    // scanned: the folders of this walk from the hot folder down to
-    // folderPath, resolved.
-    void ScanPath(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack,
-                  std::vector<CString>& scanned);
+    // Visits folderPath and, when the folder includes its subfolders, every
+    // subfolder below it that holds jobs, until a stop. walked: the folders
+    // of this walk from the hot folder down to folderPath, resolved.
+    void WalkFolder(const CHotFolder& folder, const CString& folderPath, std::vector<CString>& walked,
+                    const std::function<void(const CString&)>& visit);
     void ScanFiles(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack);
-    void ScanSubfolders(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack,
-                        std::vector<CString>& scanned);
     JOB BuildJob(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack,
                  const CString& name, const FILE_FACTS& facts);
+
+    // Gives back the files of every folder that carry this station's claim.
+    void GiveBackOwnClaims();
+    void GiveBackIn(const CHotFolder& folder, const CString& folderPath, QStringList& givenBack);
+    // Tells of the files of the folder the scan cannot take by their names.
+    void TellUnreadableNames(CState& state, const CString& folderPath);
+    // Whether the file can take the claim prefix; told once when not.
+    bool CanClaim(CState& state, const CString& folderPath, const CString& name);
 
     void ClaimOldest();
     bool ClaimFile(PENDING& pending);

@@ -7,6 +7,8 @@
 #include "platform/win32/event.h"
 #include "platform/win32/wait.h"
 #include "tazu/foundation/Batch.h"
+#include "tazu/foundation/ImageSource.h"
+#include "tazu/foundation/PrintedMark.h"
 #include "tazu/output/OutputSettings.h"
 #include "tazu/page/Page.h"
 #include "tazu/printto/PrintTo.h"
@@ -72,6 +74,8 @@ void CRIPTask::CMyThread::RunBatch()
         const bool ended = output.EndBatch(r && !stopped);
         ok = ended && r;
         kept = FinishRIPJobFile(ok && !stopped);
+        if (kept)
+            MarkSourcePrinted();
         // Documents put out under the output's own names do not go with the
         // job file's spool files.
         if (ended && !kept)
@@ -168,6 +172,15 @@ bool CRIPTask::CMyThread::CreateRIPJobFile(DWORD pageCount)
         return true;
     m_jobFile.reset();
     return false;
+}
+
+void CRIPTask::CMyThread::MarkSourcePrinted()
+{
+    // At once, on this thread: the file is the print server's from the
+    // moment it has its name, and a station that dies before the batch's
+    // source is disposed of must not give the job back to be printed again.
+    if (m_batch && m_batch->GetSource())
+        MarkPrinted(m_batch->GetSource()->GetCurrentPath());
 }
 
 bool CRIPTask::CMyThread::FinishRIPJobFile(bool ok)

@@ -43,6 +43,8 @@ private:
     // Fills the page table and hands the file over, or removes the file and
     // the batch's spool files.
     bool FinishRIPJobFile(bool ok);
+    // Marks the batch's source printed (PrintedMark.h).
+    void MarkSourcePrinted();
 
     CRIPTask& m_task;
     std::shared_ptr<CBatch> m_batch;

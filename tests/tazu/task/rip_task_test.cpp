@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include "support/rip_job_file.h"
+#include "tazu/foundation/ImageSource.h"
+#include "tazu/foundation/PrintedMark.h"
 #include "tazu/task/RIPFixture.h"
 
 namespace rip_test {
@@ -132,6 +134,22 @@ TEST_F(RIPTask, AStopAfterTheLastPageKeepsTheFileAndReportsTheBatchFinished)
     EXPECT_EQ(events_, (Events{"batchStarted", "page 1 started", "page 1 finished", "batchFinished",
                                "printerFinished"}));
     EXPECT_EQ(ReadJobFile().pages.size(), 1u);
+}
+
+// From the moment its job file is the print server's, a batch's source says
+// so itself: a station that dies before it is disposed of must not give the
+// job back to be printed again.
+TEST_F(RIPTask, OnlyAKeptJobFileMarksItsSourcePrinted)
+{
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "a page fails" : "kept");
+        MakeScriptedTask([fail](ScriptedOutput& output) { output.failPage = fail ? 1 : 0; });
+        std::ofstream(dir_ / "source.kpj") << "job";
+        std::shared_ptr<CBatch> batch = Batch(u"t");
+        Run(batch, Pages(1));
+        EXPECT_EQ(IsMarkedPrinted(batch->GetSource()->GetCurrentPath()), !fail);
+        fs::remove(dir_ / "source.kpj");
+    }
 }
 
 TEST_F(RIPTask, AFailedRunSaysWhyAndLeavesNothingOfTheBatch)

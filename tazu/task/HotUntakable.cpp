@@ -1,0 +1,55 @@
+// Files of a hot folder the scan cannot take by their names. They are left
+// where they are, and the operator is told of each once, so that a job
+// does not vanish without a word.
+#include <climits>
+
+#include "platform/win32/find_file.h"
+#include "platform/win32/unicode.h"
+#include "tazu/task/HotTaskThread.h"
+
+namespace {
+
+// Whether the name, as the file system holds it, is one the scan looks for
+// ("@*.kpj" in any case).
+bool LooksLikeJob(const std::string& name)
+{
+    if (name.size() < 5 || name[0] != '@')
+        return false;
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ending == ".kpj";
+}
+
+} // namespace
+
+void CHotTask::CMyThread::TellUnreadableNames(CState& state, const CString& folderPath)
+{
+    for (const std::string& name : FindUnaddressableNames(folderPath)) {
+        if (!LooksLikeJob(name) || !state.TellOnce(name))
+            continue;
+        // Shown with what cannot be read as text replaced.
+        const QString shown = QString::fromStdU16String(Utf8ToWide(name));
+        const bool readable = WideToUtf8(Utf8ToWide(name)) == name;
+        emit m_task.notice(
+            QStringLiteral("The file \"%1\" in %2 is not taken: its name %3. Rename it to have it printed.")
+                .arg(shown, folderPath.ToQString(),
+                     readable ? QStringLiteral("holds a backslash") : QStringLiteral("is not valid UTF-8")));
+    }
+}
+
+bool CHotTask::CMyThread::CanClaim(CState& state, const CString& folderPath, const CString& name)
+{
+    const CString& prefix = GetClaimPrefix();
+    // Without a claim prefix nothing is claimed at all.
+    if (prefix.IsEmpty() || (prefix + name).ToUtf8().size() <= NAME_MAX)
+        return true;
+    const std::string key = name.ToUtf8();
+    if (state.TellOnce(key))
+        emit m_task.notice(QStringLiteral("The file \"%1\" in %2 is not taken: its name is too long to be "
+                                          "claimed (%3 bytes, at most %4 here). Rename it to have it printed.")
+                               .arg(name.ToQString(), folderPath.ToQString())
+                               .arg(key.size())
+                               .arg(NAME_MAX - prefix.ToUtf8().size()));
+    return false;
+}
