@@ -52,7 +52,7 @@ DWORD CFileLock::Acquire(const CString& path, bool create)
     Release();
     const std::string native = win32::NativePath(path.str());
     // Private to the user: a lock file says who runs, nothing more.
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
     if (fd < 0)
         return win32::ErrorFromErrno(errno);
     if (const DWORD error = LockNamedFile(fd, native); error != ERROR_SUCCESS) {

@@ -25,10 +25,11 @@ public:
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
-    // Opens path for reading (creating it, empty, when create is set) and
-    // takes the lock without waiting. ERROR_SUCCESS when held;
-    // ERROR_LOCK_VIOLATION when another open holds it; else the error of
-    // the open.
+    // Opens path for reading (creating it, empty, when create is set; never
+    // through a symbolic link) and takes the lock without waiting.
+    // ERROR_SUCCESS when held and path still names the file;
+    // ERROR_LOCK_VIOLATION when another open holds it (or held it long
+    // enough to remove it); else the error of the open.
     DWORD Acquire(const CString& path, bool create);
     bool IsHeld() const { return m_fd >= 0; }
     // Lets go of the lock and the file.

@@ -58,6 +58,7 @@ CMainDlg_RIP::CMainDlg_RIP(QWidget* parent) : CMainDlg_Base(parent)
     m_ripTask = std::make_unique<CRIPTask>(this);
     ConnectHotTask(*m_hotTask, *this);
     ConnectRIPTask(*m_ripTask, *this);
+    connect(m_hotTask.get(), &CHotTask::notice, this, [this](const QString& text) { m_monitor->AddNotice(text); });
     BuildControls();
     BuildMenu();
     m_okToRIP = 0;

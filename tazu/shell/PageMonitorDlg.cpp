@@ -95,6 +95,11 @@ void CPageMonitorDlg::BuildControls()
     layout->addWidget(new QLabel(QStringLiteral("Page")));
     layout->addWidget(EtchedLine());
     layout->addLayout(page, 1);
+    m_noticesLabel = ValueLabel(IDC_NOTICES, QString());
+    m_noticesLabel->setWordWrap(true);
+    m_noticesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noticesLabel->hide();
+    layout->addWidget(m_noticesLabel);
 }
 
 void CPageMonitorDlg::UpdateData()
@@ -136,4 +141,14 @@ void CPageMonitorDlg::ClearMonitor()
     m_sentBy.Empty();
     m_sentAt.Empty();
     UpdateData();
+}
+
+void CPageMonitorDlg::AddNotice(const QString& text)
+{
+    qWarning("%s", qPrintable(text));
+    m_notices.append(text);
+    if (m_notices.size() > kNoticesShown)
+        m_notices.removeFirst();
+    m_noticesLabel->setText(m_notices.join(QLatin1Char('\n')));
+    m_noticesLabel->show();
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include <QStringList>
 #include <QWidget>
 
 #include "platform/com/variant.h"
@@ -31,7 +32,10 @@ public:
         IDC_SENT_AT = 1177,
         IDC_TREE = 1170,
         IDC_PREVIEW = 1004,
+        IDC_NOTICES = 1178,
     };
+    // The notices shown at once, the newest last.
+    enum { kNoticesShown = 5 };
 
     // owner: the main dialog, whose child the tab is.
     explicit CPageMonitorDlg(QWidget* owner = nullptr);
@@ -49,7 +53,13 @@ public:
     // Shows the page's state in the tree.
     void UpdatePage(const std::shared_ptr<CPage>& page);
     // Empties the tree, switches the preview off and the three texts.
+    // The notices stay: they are about files, not about the batch.
     void ClearMonitor();
+    // Shows something the operator must know about the hot folders below
+    // the page, with the notices before it, and writes it to the standard
+    // error output (where a station without a display is watched).
+    void AddNotice(const QString& text);
+    const QStringList& GetNotices() const { return m_notices; }
 
 private:
     void BuildControls();
@@ -64,6 +74,8 @@ private:
     QLabel* m_sourceLabel = nullptr;
     QLabel* m_sentByLabel = nullptr;
     QLabel* m_sentAtLabel = nullptr;
+    QStringList m_notices;
+    QLabel* m_noticesLabel = nullptr;
 };
 
 // The send time of a batch as the monitor shows it: the date's text, or

@@ -102,6 +102,23 @@ TEST_F(MonitorTest, TheBatchBeingRIPedIsShownWithItsSourceSenderAndTime)
     EXPECT_FALSE(monitor_.GetPreview().IsActive());
 }
 
+// What the hot folders have to tell stays in view across batches, the
+// newest last, the oldest going when there are more than it shows.
+TEST_F(MonitorTest, NoticesStayBelowThePageTheNewestLast)
+{
+    monitor_.show();
+    const auto* label = monitor_.findChild<QLabel*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->isVisible());
+    for (int i = 1; i <= CPageMonitorDlg::kNoticesShown + 1; ++i)
+        monitor_.AddNotice(QStringLiteral("notice %1").arg(i));
+    monitor_.ClearMonitor();
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(monitor_.GetNotices().size(), CPageMonitorDlg::kNoticesShown);
+    EXPECT_EQ(Text(label->text()).substr(0, 8), "notice 2");
+    EXPECT_EQ(monitor_.GetNotices().back(), QStringLiteral("notice %1").arg(CPageMonitorDlg::kNoticesShown + 1));
+}
+
 TEST_F(MonitorTest, SendTimes)
 {
     const struct {
