@@ -101,14 +101,20 @@ PY
   [ "$claimed" -eq 1 ] || [ "$name" = LAST ] || fail "the kill came after the job was done"
   [ "$name" != MIDDLE ] || exists "$out/~@*" || fail "no partial RIP job file in the middle of the batch"
 
+  # The station fetches the settings at its start and before every pass.
+  fetches() { grep -c '^GetPrintSettings' "$home/server/log" || true; }
+  local before
+  before=$(fetches)
   "$station" 2>"$home/again.log" &
   local again=$!
   # Printed: the job gone from the hot folder (deleted once printed), one
-  # RIP job file, no partial one.
+  # RIP job file, no partial one; and the station had time for two passes,
+  # enough to claim a job it gave back.
   printed() {
     ! exists "$hot/*" && [ "$(count "$out" '@*.kpj')" -eq 1 ] && ! exists "$out/~@*"
   }
-  wait_for printed || fail "not printed once: hot [$(ls "$hot")] out [$(ls "$out")]"
+  settled() { [ "$(fetches)" -ge $((before + 3)) ] && printed; }
+  wait_for settled || fail "not printed once: hot [$(ls "$hot")] out [$(ls "$out")]"
   kill -TERM "$again"
   wait "$again" || fail "the station did not end in order"
   kill -TERM "$peer"
