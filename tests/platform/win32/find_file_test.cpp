@@ -142,3 +142,15 @@ TEST(FindFile, AttributeDataAgreesWithTheListing)
     EXPECT_EQ(CompareFileTime(&late, &early), 1);
     EXPECT_EQ(CompareFileTime(&late, &late), 0);
 }
+
+// What a search leaves out because no UTF-16 path can name it is what this
+// lists, as the folder holds it.
+TEST(FindFile, NamesASearchCannotListAreListedApart)
+{
+    TempDir dir;
+    for (const char* name : {"plain.kpj", "bad\xff.kpj", "a\\b.kpj", "\xc3\xa9t\xc3\xa9.kpj", "\xc3.kpj"})
+        std::ofstream(dir.path() / name) << "x";
+    EXPECT_EQ(FindUnaddressableNames(dir.wide().c_str()),
+              (std::vector<std::string>{"a\\b.kpj", "bad\xff.kpj", "\xc3.kpj"}));
+    EXPECT_TRUE(FindUnaddressableNames(dir.wide("missing").c_str()).empty());
+}
