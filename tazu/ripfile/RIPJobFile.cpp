@@ -2,12 +2,12 @@
 
 #include <random>
 
+#include "Almek/FileLock.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/timing.h"
-#include "Almek/FileLock.h"
 #include "tazu/ripfile/AbandonedJobFiles.h"
 #include "tazu/ripfile/BatchSpoolFiles.h"
 
