@@ -17,7 +17,14 @@ jobwriter=$build/tools/jobwriter/cli/rastelo-jobwriter
 stationprofile=$build/tools/stationprofile/rastelo-stationprofile
 
 top=$(mktemp -d)
-trap 'kill -KILL $(jobs -p) 2>/dev/null || true; rm -rf "$top"' EXIT
+# Every process a scenario starts is listed, so that none outlives the test
+# whatever way it ends.
+cleanup() {
+  kill -KILL $(jobs -p) $(cat "$top/pids" 2>/dev/null) 2>/dev/null || true
+  rm -rf "$top"
+}
+trap cleanup EXIT
+started() { echo "$1" >>"$top/pids"; }
 
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR RASTELO_MACHINE_HIVE
 export QT_QPA_PLATFORM=offscreen
@@ -38,9 +45,9 @@ PY
 (cd "$work" && "$jobwriter" job.json "$job")
 python3 "$root/scripts/demo/make_profile.py" "$work/output.icc"
 
-# Runs COMMAND... until it succeeds, for up to 120 s; false when it never did.
+# Runs COMMAND... until it succeeds, for up to 100 s; false when it never did.
 wait_for() {
-  local deadline=$((SECONDS + 120))
+  local deadline=$((SECONDS + 100))
   until "$@"; do
     [ $SECONDS -lt $deadline ] || return 1
     sleep 0.02
@@ -76,16 +83,18 @@ PY
   "$stationprofile" --hot "Hot=$hot" --period 1 --rip-path "$out"
   "$printserver" --block "$home/server/settings.bin" >"$home/server/log" 2>&1 &
   local peer=$!
+  started $peer
   wait_for grep -q '^listening' "$home/server/log" || fail "the peer never listened"
 
   cp "$work/$job" "$hot/"
   "$station" 2>"$home/first.log" &
   local first=$!
+  started $first
   # A second station under the name is refused while the first runs (its
   # first scan comes 10 s after its start).
   wait_for test -e "$home/pipes/station-$name.lock" || fail "the station took no lock"
   local code=0
-  "$station" 2>"$home/second.log" || code=$?
+  timeout 60 "$station" 2>"$home/second.log" || code=$?
   [ "$code" -eq 1 ] || fail "a second station under the name ended with $code"
   grep -q "Another station runs on this computer under the name \"$name\"" "$home/second.log" ||
     fail "the second station said: $(cat "$home/second.log")"
@@ -107,6 +116,7 @@ PY
   before=$(fetches)
   "$station" 2>"$home/again.log" &
   local again=$!
+  started $again
   # Printed: the job gone from the hot folder (deleted once printed), one
   # RIP job file, no partial one; and the station had time for two passes,
   # enough to claim a job it gave back.
