@@ -153,7 +153,7 @@ private:
     // What the scan knows of each folder, by its resolved path. Touched by
     // the worker only, and by nobody while no pass runs.
     std::map<CString, std::shared_ptr<CState>> m_states;
-    // "~#" + computer name + "#", made on the first claim.
+    // "~#" + computer name + "#", made when first needed.
     CString m_claimPrefix;
     // The claims of an earlier run of the station were given back.
     bool m_recovered = false;
