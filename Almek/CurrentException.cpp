@@ -10,11 +10,12 @@
 #include "Almek/MyException.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/error_info.h"
+#include "platform/mfc/exceptions.h"
 
 namespace {
 
 struct Classified {
-    enum class Kind { Mine, Com, BadAlloc, Standard, Other };
+    enum class Kind { Framework, Mine, Com, BadAlloc, Standard, Other };
     Kind kind = Kind::Other;
     CString text;
     HRESULT hr = E_FAIL;
@@ -31,6 +32,10 @@ Classified ClassifyUnguarded()
     }
     try {
         std::rethrow_exception(current);
+    } catch (const CException& e) {
+        c.kind = Classified::Kind::Framework;
+        c.text = GetExceptionText(&e);
+        c.hr = COleException::Process(e);
     } catch (const CMyException& e) {
         c.kind = Classified::Kind::Mine;
         c.text = GetExceptionText(e);
@@ -105,6 +110,7 @@ HRESULT CCurrentException::Report()
 {
     Classified c = Classify();
     switch (c.kind) {
+    case Classified::Kind::Framework:
     case Classified::Kind::Mine: return ReportText(c.text, c.hr);
     case Classified::Kind::Com: SetErrorInfo(0, c.info); return c.hr;
     case Classified::Kind::BadAlloc: SetErrorInfo(0, nullptr); return E_OUTOFMEMORY;

@@ -5,12 +5,15 @@
 //   catch (...) { return CCurrentException::Report(); }
 //
 // By type, in this order:
+//   CException        the framework's: its text (GetExceptionText), the
+//                     HRESULT COleException::Process gives for it
 //   CMyException      its text (or the unexpected-error text), its HRESULT
 //   _com_error        its description (GetComErrorText), its HRESULT; Report
 //                     sets its own error information (or clears it)
 //   std::exception    its text, E_FAIL; Report answers E_OUTOFMEMORY without
 //                     error information for std::bad_alloc
 //   anything else     the unexpected-error text, E_FAIL, no error information
+// Report sets error information with the text for the first two.
 #pragma once
 
 #include "platform/mfc/cstring.h"

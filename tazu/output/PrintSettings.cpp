@@ -1,6 +1,7 @@
 #include "tazu/output/PrintSettings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -116,16 +117,19 @@ void ReadImageFiles(Archive& in, DWORD stamp, OutputSettings& output)
     }
 }
 
-// Prefix, suffix and extension become parts of output file names; the
-// print server must not be able to place files elsewhere through them.
+// Prefix, suffix and extension become parts of output file names, joined
+// to the batch number and the output folder; the print server must not be
+// able to place files elsewhere through them. Dots alone cannot leave the
+// folder ("Proof..v2" names a file in it); only a part that is a folder
+// reference by itself ("." or "..") or holds a separator could.
 void CheckFileNamePart(const CString& part, const char* what)
 {
     const std::u16string& text = part.str();
     const char* problem = nullptr;
     if (text.find_first_of(u"/\\") != std::u16string::npos)
         problem = "a path separator";
-    else if (text.find(u"..") != std::u16string::npos)
-        problem = "\"..\"";
+    else if (text == u"." || text == u"..")
+        problem = "a folder reference";
     else
         for (char16_t c : text)
             if (c < 0x20 || c == 0x7F)
@@ -133,6 +137,20 @@ void CheckFileNamePart(const CString& part, const char* what)
     if (problem)
         throw Archive::Exception(("The " + std::string(what) + " from the print server holds " + problem).c_str(),
                                  __FILE__, __LINE__);
+}
+
+// A block holds its stamp's fields and nothing more: bytes after them mean
+// the block was written in another layout than its stamp names, and its
+// fields were read from the wrong places.
+void CheckWholeBlockRead(ArchiveMemory& in, DWORD stamp)
+{
+    const DWORD left = in.Position() < in.Size() ? in.Size() - in.Position() : 0;
+    if (left == 0)
+        return;
+    char text[120];
+    std::snprintf(text, sizeof(text), "The settings block of stamp 0x%06X holds %u bytes after its fields",
+                  static_cast<unsigned>(stamp), static_cast<unsigned>(left));
+    throw Archive::Exception(text, __FILE__, __LINE__);
 }
 
 LONG Placement(BYTE code) { return code >= 1 && code <= 9 ? code : 0; }
@@ -184,6 +202,7 @@ void PrintSettings::Read(CColorManagement::Settings& colour, OutputSettings& out
     read.fileNameSuffix = ReadString(*this);
     read.fileExtension = ReadString(*this);
     read.lutName = ReadString(*this);
+    CheckWholeBlockRead(*this, stamp);
 
     CheckFileNamePart(read.fileNamePrefix, "file-name prefix");
     CheckFileNamePart(read.fileNameSuffix, "file-name suffix");

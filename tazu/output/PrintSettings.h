@@ -34,9 +34,10 @@ public:
     // when all of it was read and taken: both stay as they were when this
     // raises. Archive::BadSchema for an unknown stamp; Archive::EndOfFile
     // when the block ends early, also inside a length-counted run of bytes;
-    // Archive::Exception, with the reason, for a rotation limit that is no
-    // finite 32-bit number of inches, or a file-name prefix, suffix or
-    // extension holding a path separator, ".." or a control character.
+    // Archive::Exception, with the reason, for bytes left after the fields
+    // of the block's stamp, a rotation limit that is no finite 32-bit
+    // number of inches, or a file-name prefix, suffix or extension holding
+    // a path separator or a control character or being "." or "..".
     void Read(CColorManagement::Settings& colour, OutputSettings& output);
     // The archive's own reads stay in view beside the block's.
     using ArchiveMemory::Read;

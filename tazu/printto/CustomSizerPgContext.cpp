@@ -86,7 +86,9 @@ CCustomSizerPgContext::Size CCustomSizerPgContext::FixedSize(bool jobPage, int c
     const bool fitted = room.AddWithinLimits(size, maxWidth, maxHeight);
     // Laid turned: the page's height goes across the paper.
     Size paper = m_turned ? Clamp(size.cy, size.cx, extents) : Clamp(size.cx, size.cy, extents);
-    paper.orientation = m_turned ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    // Laid turned, the paper's sides are exchanged already: the orientation
+    // stays as the DEVMODE has it.
+    paper.orientation = m_turned ? kKeepOrientation : DMORIENT_PORTRAIT;
     paper.fits = paper.fits && fitted;
     return paper;
 }
@@ -95,14 +97,19 @@ CCustomSizerPgContext::Candidates CCustomSizerPgContext::ChooseSize(bool jobPage
                                                                     const CPaperExtents& extents) const
 {
     const CIndexLineRoom room(jobPage, code, Settings());
+    // The upright page's caption keeps to the side along the roll's fixed
+    // axis: the largest length when the length is the fixed side, else the
+    // largest width; the turned page's to the other.
+    const float fixedSide = extents.rollAxis == 1 ? extents.maxLengthInches : extents.maxWidthInches;
+    const float otherSide = extents.rollAxis == 1 ? extents.maxWidthInches : extents.maxLengthInches;
     CPage::SIZEF upright = page;
-    const bool uprightMargin = room.AddWithinLimits(upright, extents.maxWidthInches, extents.maxLengthInches);
+    const bool uprightMargin = room.AddWithinLimits(upright, fixedSide, otherSide);
     Size a = Clamp(upright.cx, upright.cy, extents);
     a.orientation = DMORIENT_PORTRAIT;
     a.fits = a.fits && uprightMargin;
 
     CPage::SIZEF turned = page;
-    const bool turnedMargin = room.AddWithinLimits(turned, extents.maxLengthInches, extents.maxWidthInches);
+    const bool turnedMargin = room.AddWithinLimits(turned, otherSide, fixedSide);
     Size b = Clamp(turned.cy, turned.cx, extents);
     b.orientation = DMORIENT_LANDSCAPE;
     b.fits = b.fits && turnedMargin;
@@ -124,10 +131,13 @@ CCustomSizerPgContext::Candidates CCustomSizerPgContext::ChooseSize(bool jobPage
 void CCustomSizerPgContext::Store(const Size& size)
 {
     DEVMODEW& mode = DevMode();
-    mode.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION;
+    mode.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
     mode.dmPaperWidth = static_cast<SHORT>(size.width);
     mode.dmPaperLength = static_cast<SHORT>(size.length);
-    mode.dmOrientation = size.orientation;
+    if (size.orientation != kKeepOrientation) {
+        mode.dmFields |= DM_ORIENTATION;
+        mode.dmOrientation = size.orientation;
+    }
 }
 
 CDC* CCustomSizerPgContext::ApplyToDC(bool jobPage, int code, float width, float height, int copies,

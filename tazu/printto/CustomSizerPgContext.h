@@ -16,11 +16,13 @@ public:
     CDC* ApplyToDC(bool jobPage, int code, float width, float height, int copies,
                    const CutMarks::Marks* marks) override;
 
+    // A Size's orientation that leaves the DEVMODE's own as it is.
+    static constexpr SHORT kKeepOrientation = 0;
     // A paper size as the DEVMODE holds it.
     struct Size {
         LONG width = 0;  // tenths of a millimetre
         LONG length = 0; // tenths of a millimetre
-        SHORT orientation = 0;
+        SHORT orientation = kKeepOrientation;
         bool fits = false;
     };
     // width x length inches in tenths of a millimetre, each side at most

@@ -18,6 +18,14 @@ constexpr int kMaxPapers = static_cast<int>(spool::kMaxPapers);
 
 float Area(CPage::SIZEF size) { return size.cx * size.cy; }
 
+// Papers are ranked by their sizes as listed, whichever way they are laid:
+// the same paper turned never comes before itself, so of a paper that
+// takes the page both ways the way it is listed stays.
+CPage::SIZEF Listed(const CPaperPickerPgContext::Choice& choice)
+{
+    return {choice.paper->width, choice.paper->height};
+}
+
 } // namespace
 
 CPage::SIZEF CPaperPickerPgContext::Choice::Size() const
@@ -82,7 +90,7 @@ CPaperPickerPgContext::Choice CPaperPickerPgContext::Choose(bool jobPage, int co
             const Choice choice{&paper, turned};
             const CPage::SIZEF size = choice.Size();
             if (room.Fits(page, size)) {
-                if (!fitting.paper || ComesBefore(size, fitting.Size()))
+                if (!fitting.paper || ComesBefore(Listed(choice), Listed(fitting)))
                     fitting = choice;
             } else if (!fitting.paper) {
                 if (!other.paper) {
@@ -93,7 +101,7 @@ CPaperPickerPgContext::Choice CPaperPickerPgContext::Choose(bool jobPage, int co
                     if ((size.cy < size.cx) == landscape && (kept.cy < kept.cx) != landscape)
                         other = choice;
                 } else if (Area(size) > Area(other.Size()) ||
-                           (Area(size) == Area(other.Size()) && ComesBefore(size, other.Size()))) {
+                           (Area(size) == Area(other.Size()) && ComesBefore(Listed(choice), Listed(other)))) {
                     other = choice;
                 }
             }

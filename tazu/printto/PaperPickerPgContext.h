@@ -33,7 +33,7 @@ public:
     const std::vector<Paper>& GetPapers() const { return m_papers; }
 
     // Whether a comes before b: the smaller area, then the smaller height,
-    // then the smaller width.
+    // then the smaller width. Papers are compared by their listed sizes.
     static bool ComesBefore(CPage::SIZEF a, CPage::SIZEF b);
 
 private:

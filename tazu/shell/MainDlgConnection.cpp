@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "Almek/Archive.h"
+#include "Almek/ExceptionText.h"
 #include "platform/win32/system_info.h"
 #include "tazu/foundation/Icm.h"
 #include "tazu/output/OutputSettings.h"
@@ -38,19 +40,35 @@ std::string UserName()
     return GetUserNameA(buffer, &size) ? std::string(buffer) : std::string();
 }
 
+// Why a block was refused, on one line: the reason without the source
+// position that follows it.
+CString RefusalReason(const std::exception& e)
+{
+    const auto* archive = dynamic_cast<const Archive::Exception*>(&e);
+    CString text = archive ? CString(archive->Message().c_str()) : GetExceptionText(e);
+    const int lineEnd = text.FindOneOf(u"\r\n");
+    if (lineEnd >= 0)
+        text = text.Left(lineEnd);
+    return text.IsEmpty() ? GetUnexpectedErrorText() : text;
+}
+
 // Reads the block into the records; false, with both left at their
-// defaults, when it cannot be read.
-bool ReadSettingsBlock(const SettingsBlock& block, CColorManagement::Settings& colour, OutputSettings& output)
+// defaults and the reason in refusal, when it cannot be read.
+bool ReadSettingsBlock(const SettingsBlock& block, CColorManagement::Settings& colour, OutputSettings& output,
+                       CString& refusal)
 {
     try {
         PrintSettings reader(block.data.data(), static_cast<DWORD>(block.data.size()));
         reader.Read(colour, output);
         return true;
+    } catch (const std::exception& e) {
+        refusal = RefusalReason(e);
     } catch (...) {
-        colour = CColorManagement::Settings();
-        output = OutputSettings();
-        return false;
+        refusal = GetUnexpectedErrorText();
     }
+    colour = CColorManagement::Settings();
+    output = OutputSettings();
+    return false;
 }
 
 // What the title names as the output: the printer in its UNC form on the
@@ -125,7 +143,11 @@ bool CMainDlg_RIP::RefreshConnection()
     if (m_connection) {
         try {
             const SettingsBlock block = FetchPrintSettings(m_connection);
-            received = ReadSettingsBlock(block, *colour, output);
+            CString refusal;
+            received = ReadSettingsBlock(block, *colour, output, refusal);
+            // A refusal stands until a block is taken; a failed fetch
+            // says nothing new about the server's settings.
+            m_settingsRefusal = refusal;
         } catch (const std::exception&) {
             // The connection is broken: a fresh one is tried at once.
             Disconnect();
@@ -140,6 +162,11 @@ bool CMainDlg_RIP::RefreshConnection()
     const CString name = OutputName(output);
     if (!name.IsEmpty())
         title += u": " + name;
+    if (!m_settingsRefusal.IsEmpty()) {
+        CString refused;
+        refused.LoadString(IDS_SETTINGS_REFUSED);
+        title += u" - " + refused + u": " + m_settingsRefusal;
+    }
     setWindowTitle(title.ToQString());
 
     // Without settings the defaults replace the previous ones, so nothing
@@ -147,6 +174,7 @@ bool CMainDlg_RIP::RefreshConnection()
     SetReceivedOutputSettings(output);
     CColorManagement::SetSettings(colour);
     m_settingsReceived = received;
+    ShowStatusIcon();
     if (!received && !m_ending)
         m_reconnectTimer = startTimer(kReconnectInterval);
     return received;

@@ -106,9 +106,14 @@ bool CMainDlg_RIP::StartHotScan()
 void CMainDlg_RIP::UpdateStatusIcon()
 {
     UpdateData(true);
+    ShowStatusIcon();
+}
+
+void CMainDlg_RIP::ShowStatusIcon()
+{
     const bool ripping = IsRIPRunning();
     UINT id = IDI_STATUS_RIPPING;
-    if (!ripping)
+    if (!ripping || !m_settingsRefusal.IsEmpty())
         id = IDI_STATUS_IDLE;
     else if (!m_okToRIP)
         id = IDI_STATUS_HELD;

@@ -107,7 +107,17 @@ void CMainDlg_RIP::BuildControls()
     pages->setContentsMargins(0, 0, 0, 0);
     pages->addWidget(m_monitor, 0, 0);
     pages->addWidget(m_hotPage, 0, 0);
-    pageRect->setMinimumSize(DialogUnitsToPixels(font(), 320, 258));
+    // The rectangle takes what the larger page's own layout needs, the
+    // hidden one's too, with the template's size as the least: the window
+    // never gets small enough to squeeze either page's controls together.
+    for (QWidget* page : {static_cast<QWidget*>(m_monitor), static_cast<QWidget*>(m_hotPage)}) {
+        QSizePolicy policy = page->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        page->setSizePolicy(policy);
+    }
+    const QSize least = DialogUnitsToPixels(font(), 320, 258);
+    pages->setColumnMinimumWidth(0, least.width());
+    pages->setRowMinimumHeight(0, least.height());
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
@@ -310,6 +320,7 @@ void CMainDlg_RIP::OnSetupRIP()
     }
     const CString server = RipServerName;
     CRIPSetupDlg setup(this);
+    setup.SetSettingsRefusal(server, m_settingsRefusal);
     // A connection to another print server than the one named now is
     // closed, so the refresh below reaches the one named.
     if (setup.exec() == QDialog::Accepted && RipServerName != server)

@@ -35,6 +35,7 @@
 #include <QIcon>
 #include <QList>
 
+#include "platform/mfc/cstring.h"
 #include "platform/rpc/print_server.h"
 #include "platform/win32/types.h"
 #include "tazu/shell/HotPageOwner.h"
@@ -107,6 +108,9 @@ public:
     int GetCurrentTab() const { return m_currentTab; }
     // The resource id of the status light shown.
     UINT GetStatusIconId() const { return m_statusIconId; }
+    // Why the print server's last settings block was refused; empty once a
+    // block has been taken. Shown in the title, with the red light.
+    const CString& GetSettingsRefusal() const { return m_settingsRefusal; }
 
     // The cycle's steps, as the handlers and slots use them.
     bool Connect();
@@ -123,6 +127,7 @@ public:
     bool StartNextBatch();
     // True when a scan pass runs (now, or started here).
     bool StartHotScan();
+    // Reads "Ok to RIP" from its box, then shows the light.
     void UpdateStatusIcon();
     // Adds the batch and then its pages, in order, to the monitor tree.
     void AddBatchToMonitor(const std::shared_ptr<CBatch>& batch, const QList<std::shared_ptr<CPage>>& pages);
@@ -159,6 +164,10 @@ private:
     bool CanEnd() const;
     void KillHotTimer();
     void KillReconnectTimer();
+    // The light for the state as it is: red while the settings are refused
+    // or no batch is RIPed, amber while one is RIPed with "Ok to RIP" off,
+    // else green.
+    void ShowStatusIcon();
     // The refusal of a command: a beep.
     static void Refuse();
 
@@ -191,6 +200,7 @@ private:
     bool m_bindingHeld = false;
     // Whether the last refresh received the print server's settings.
     bool m_settingsReceived = false;
+    CString m_settingsRefusal;
     int m_reconnectTimer = 0;
     std::unique_ptr<CHotTask> m_hotTask;
     // Handed to the next scan pass, then cleared.

@@ -23,6 +23,7 @@
 #include "tazu/printserver/RIPStrings.h"
 #include "tazu/shell/DialogControls.h"
 #include "tazu/shell/DialogUnits.h"
+#include "tazu/shell/Resources.h"
 
 namespace {
 
@@ -50,6 +51,12 @@ CRIPSetupDlg::CRIPSetupDlg(QWidget* parent) : QDialog(parent)
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     BuildControls();
     resize(DialogUnitsToPixels(font(), 230, 120).expandedTo(sizeHint()));
+}
+
+void CRIPSetupDlg::SetSettingsRefusal(const CString& server, const CString& refusal)
+{
+    m_refusedServer = server;
+    m_refusal = refusal;
 }
 
 void CRIPSetupDlg::BuildControls()
@@ -131,6 +138,10 @@ void CRIPSetupDlg::OnTest()
         CRpcBinding binding(m_computerName.IsEmpty() ? nullptr : m_computerName.GetString());
         PingPrintServer(binding.Get());
         message = LoadText(IDS_RPC_RUNNING);
+        // Running is not working: the station does nothing on settings it
+        // refused.
+        if (!m_refusal.IsEmpty() && m_computerName.CompareNoCase(m_refusedServer) == 0)
+            message += u"\n" + LoadText(IDS_SETTINGS_REFUSED) + u": " + m_refusal;
     } catch (const std::exception& e) {
         message = GetExceptionText(e);
     }

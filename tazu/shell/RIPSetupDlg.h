@@ -1,5 +1,6 @@
 // The RIP setup dialog: the print server's computer (with a test of the
-// connection to it) and the RIP output folder. OK stores them into the
+// connection to it, which also tells of settings the station refused) and
+// the RIP output folder. OK stores them into the
 // "RIP" globals; the caller reconnects afterwards.
 #pragma once
 
@@ -30,6 +31,10 @@ public:
 
     explicit CRIPSetupDlg(QWidget* parent = nullptr);
 
+    // Why the settings block of the print server on computer server was
+    // refused; a test that finds that server running says so too.
+    void SetSettingsRefusal(const CString& server, const CString& refusal);
+
 protected:
     // The dialog is initialised from the globals when it is first shown.
     void showEvent(QShowEvent* event) override;
@@ -51,6 +56,8 @@ private:
     // -1 none.
     int m_pathChoice = -1;
     CString m_path;
+    CString m_refusedServer;
+    CString m_refusal;
 
     bool initialised_ = false;
     QLineEdit* computer_ = nullptr;

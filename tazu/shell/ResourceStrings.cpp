@@ -12,6 +12,7 @@ void AddShellStringResources()
         {IDS_STOP_BATCH, u"Do you want to stop RIPing the batch?"},
         {IDS_TAB_MONITOR, u"Monitor"},
         {IDS_TAB_AUTOMATIC, u"Automatic Settings"},
+        {IDS_SETTINGS_REFUSED, u"Settings refused"},
         {IDS_PAGE_GENERAL, u"General"},
         {IDS_PAGE_POSTPROCESS, u"Post-Processing"},
         {AFX_IDS_APP_TITLE, u"Rastelo"},

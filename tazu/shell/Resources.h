@@ -14,6 +14,7 @@ enum : UINT {
     IDS_STOP_BATCH = 535,      // "Do you want to stop RIPing the batch?"
     IDS_TAB_MONITOR = 545,     // "Monitor"
     IDS_TAB_AUTOMATIC = 546,   // "Automatic Settings"
+    IDS_SETTINGS_REFUSED = 547, // "Settings refused"
     IDS_PAGE_GENERAL = 576,    // "General"
     IDS_PAGE_POSTPROCESS = 579 // "Post-Processing"
 };

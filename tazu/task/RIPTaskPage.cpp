@@ -11,20 +11,6 @@
 #include "tazu/rip/ImageFile.h"
 #include "tazu/task/RIPTaskThread.h"
 
-namespace {
-
-// The text of a framework exception, or the unexpected-error text when it
-// has none.
-CString FrameworkExceptionText(const CException& exception)
-{
-    WCHAR buffer[1024] = {};
-    if (exception.GetErrorMessage(buffer, 1024) && buffer[0])
-        return CString(buffer);
-    return GetUnexpectedErrorText();
-}
-
-} // namespace
-
 bool CRIPTask::CMyThread::WriteJobSpool(CPrintTo& output)
 {
     if (!output.WantsSpoolData())
@@ -67,7 +53,7 @@ bool CRIPTask::CMyThread::RIPPage(const std::shared_ptr<CPage>& page, CPrintTo& 
     } catch (const std::exception& e) {
         m_errorText.SetFromText(u"in RIPPage(), " + GetExceptionText(e));
     } catch (const CException& e) {
-        m_errorText.SetFromText(FrameworkExceptionText(e));
+        m_errorText.SetFromText(GetExceptionText(&e));
     } catch (...) {
         CString text;
         CCurrentException::GetText(text);

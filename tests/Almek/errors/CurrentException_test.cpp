@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <stdexcept>
 
 #include <QString>
@@ -9,6 +11,8 @@
 #include "Almek/MyException.h"
 #include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/win32/error_codes.h"
 
 namespace {
 
@@ -71,6 +75,20 @@ Outcome Catch(const std::function<void()>& throwIt)
     return o;
 }
 
+// A framework exception that carries a message of its own.
+class WordedException : public CException {
+public:
+    BOOL GetErrorMessage(LPWSTR buffer, UINT size, UINT* helpContext) const override
+    {
+        const std::u16string text = u"The cache is full.";
+        if (helpContext)
+            *helpContext = 0;
+        text.copy(buffer, size - 1);
+        buffer[std::min<size_t>(text.size(), size - 1)] = u'\0';
+        return TRUE;
+    }
+};
+
 } // namespace
 
 TEST(CurrentException, EachKindGivesItsTextHresultAndErrorInformation)
@@ -85,6 +103,15 @@ TEST(CurrentException, EachKindGivesItsTextHresultAndErrorInformation)
         HRESULT reportHr;
         std::u16string errorInfo;
     } cases[] = {
+        {"framework OLE exception", [] { AfxThrowOleException(E_ACCESSDENIED); }, u"Access was denied.",
+         E_ACCESSDENIED, E_ACCESSDENIED, u"Access was denied."},
+        {"framework archive exception at its end", [] { AfxThrowArchiveException(CArchiveException::endOfFile); },
+         u"The end of the file has been reached.", HRESULT_FROM_WIN32(ERROR_HANDLE_EOF), HRESULT_FROM_WIN32(ERROR_HANDLE_EOF),
+         u"The end of the file has been reached."},
+        {"framework memory exception", [] { throw CMemoryException(); }, u"There is not enough memory to complete the operation.",
+         E_OUTOFMEMORY, E_OUTOFMEMORY, u"There is not enough memory to complete the operation."},
+        {"framework exception with its own message", [] { throw WordedException(); }, u"The cache is full.",
+         E_UNEXPECTED, E_UNEXPECTED, u"The cache is full."},
         {"own exception", [&] { throw mine; }, mineText, E_INVALIDARG, E_INVALIDARG, mineText},
         {"COM error with information",
          [] { throw _com_error(E_ACCESSDENIED, MakeInfo(u"The job is locked.").Detach()); }, u"The job is locked.",
@@ -128,4 +155,13 @@ TEST(CurrentException, OutsideAHandlerItIsTheUnexpectedError)
     CString text;
     EXPECT_EQ(CCurrentException::GetText(text), E_FAIL);
     EXPECT_EQ(text, GetUnexpectedErrorText());
+}
+
+TEST(CurrentException, AFrameworkExceptionsTextIsItsMessageElseItsCodesText)
+{
+    const WordedException worded;
+    const COleException noText(static_cast<HRESULT>(0xA0040777));
+    EXPECT_EQ(GetExceptionText(&worded), CString(u"The cache is full."));
+    EXPECT_EQ(GetExceptionText(&noText), GetUnexpectedErrorText());
+    EXPECT_EQ(GetExceptionText(static_cast<const CException*>(nullptr)), GetUnexpectedErrorText());
 }

@@ -1,10 +1,19 @@
 // The main dialog: its connection to the print server and the title, the
 // "Ok to RIP" switch and the status light, the two timers of the work
 // cycle, and the tabs.
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "MainDlgFixture.h"
 #include "tazu/shell/Resources.h"
@@ -177,6 +186,154 @@ TEST_F(MainDlgTest, ThePeriodArmsTheScanTimerOnlyWhileOkToRIPIsOn)
     TypeInto(period, "20");
     EXPECT_EQ(HotPeriod, 20);
     EXPECT_EQ(dialog.GetHotTimer(), 0);
+}
+
+// A refused settings block is shown until a block is taken: the reason in
+// the title, the red light, and in the answer of the RIP setup's test of
+// that server. Dots inside a name are no reason.
+TEST_F(MainDlgTest, ARefusedSettingsBlockIsShownUntilAGoodOneComes)
+{
+    content_.fileNamePrefix = u"Proof..v2";
+    content_.fileExtension = u"tar..gz";
+    StartPeer();
+    CMainDlg_RIP& dialog = Open();
+    EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo: Proof Station");
+    EXPECT_TRUE(dialog.GetSettingsRefusal().IsEmpty());
+    EXPECT_EQ(dialog.GetReconnectTimer(), 0);
+    EXPECT_TRUE(WaitIdle());
+
+    const std::string refused =
+        "Settings refused: Archive Exception [The settings block of stamp 0x2574CA holds 64 bytes after its fields]";
+    content_.trailing = std::vector<BYTE>(64, 0);
+    peer_->SetSettingsBlock(settingswriter::EncodeSettingsBlock(content_));
+    dialog.RunCycle();
+    EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo - " + refused);
+    EXPECT_EQ(dialog.GetStatusIconId(), UINT(IDI_STATUS_IDLE));
+    EXPECT_NE(dialog.GetReconnectTimer(), 0);
+
+    // The setup's test finds the server running, and says what was refused.
+    std::string answer = "(no answer)";
+    QTimer::singleShot(0, [&] {
+        QWidget* setup = QApplication::activeModalWidget();
+        ASSERT_NE(setup, nullptr);
+        QTimer::singleShot(0, [&, setup] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                answer = Text(box->text());
+                box->button(QMessageBox::Ok)->click();
+            }
+            setup->close();
+        });
+        ClickButton(FindControl<QPushButton>(setup, 1212));
+    });
+    dialog.findChild<QAction*>(QString::number(CMainDlg_RIP::ID_SETUP_RIP))->trigger();
+    EXPECT_EQ(answer, "Dunmerrow is running and communicating.\n" + refused);
+    // The setup's own refresh was refused again.
+    EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo - " + refused);
+
+    // A failed fetch keeps what was refused in view.
+    peer_->SetAnswer(Procedure::GetPrintSettings, peer::Answer::WithStatus(5));
+    dialog.RefreshConnection();
+    EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo - " + refused);
+
+    peer_->SetAnswer(Procedure::GetPrintSettings, peer::Answer{});
+    content_.trailing.clear();
+    peer_->SetSettingsBlock(settingswriter::EncodeSettingsBlock(content_));
+    Fire(dialog.GetReconnectTimer());
+    EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo: Proof Station");
+    EXPECT_TRUE(dialog.GetSettingsRefusal().IsEmpty());
+    EXPECT_EQ(dialog.GetReconnectTimer(), 0);
+    EXPECT_TRUE(WaitIdle());
+}
+
+std::string Describe(const QWidget* w)
+{
+    const std::string name = w->objectName().toStdString();
+    return std::string(w->metaObject()->className()) + (name.empty() ? "" : " " + name);
+}
+
+// Widgets that draw their own insides: their children are their parts,
+// laid out by the widget itself, not controls of the page.
+bool IsControl(const QWidget* w)
+{
+    return w->inherits("QAbstractScrollArea") || w->inherits("QAbstractButton") || w->inherits("QLineEdit") ||
+           w->inherits("QComboBox") || w->inherits("QAbstractSpinBox") || w->inherits("QTabBar") ||
+           w->inherits("QLabel");
+}
+
+void SettleLayouts(QWidget* top)
+{
+    for (int i = 0; i < 3; ++i) {
+        top->layout()->activate();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Each visible child of parent lies inside it and clear of its visible
+// siblings, and so on down through the containers; each page of a tab
+// widget is looked at in turn. The faults found, by path.
+void CollectOverlaps(QWidget* top, QWidget* parent, const std::string& path, std::vector<std::string>& faults)
+{
+    if (auto* tabs = qobject_cast<QTabWidget*>(parent)) {
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            SettleLayouts(top);
+            CollectOverlaps(top, tabs->widget(i), path + " > tab " + tabs->tabText(i).toStdString(), faults);
+        }
+        tabs->setCurrentIndex(current);
+        SettleLayouts(top);
+        return;
+    }
+    std::vector<QWidget*> children;
+    for (QObject* object : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(object);
+        if (w && !w->isWindow() && w->isVisibleTo(parent))
+            children.push_back(w);
+    }
+    for (size_t i = 0; i < children.size(); ++i) {
+        const QRect r = children[i]->geometry();
+        const std::string at = path + " > " + Describe(children[i]);
+        if (!parent->rect().contains(r))
+            faults.push_back(at + " leaves its parent");
+        for (size_t j = i + 1; j < children.size(); ++j)
+            if (const QRect both = r.intersected(children[j]->geometry()); !both.isEmpty())
+                faults.push_back(at + " overlaps " + Describe(children[j]) + " by " + std::to_string(both.width()) +
+                                 " x " + std::to_string(both.height()) + " px");
+        if (!IsControl(children[i]))
+            CollectOverlaps(top, children[i], at, faults);
+    }
+}
+
+// At its smallest the window still holds every control of each tab's page
+// apart from the others and inside the page.
+TEST_F(MainDlgTest, AtItsSmallestTheWindowKeepsEveryPagesControlsApart)
+{
+    HotFolders.append(HotFolders.front());
+    CMainDlg_RIP& dialog = Open();
+    SettleLayouts(&dialog);
+    const QSize smallest = dialog.minimumSize();
+    ASSERT_FALSE(smallest.isEmpty());
+    dialog.resize(smallest);
+    SettleLayouts(&dialog);
+    EXPECT_EQ(dialog.size(), smallest);
+    auto* tabs = FindControl<QTabBar>(&dialog, CMainDlg_RIP::IDC_TABS);
+    const struct {
+        int tab;
+        QWidget* page;
+    } pages[] = {{0, &dialog.GetMonitor()}, {1, &dialog.GetHotPage()}};
+    for (const auto& p : pages) {
+        tabs->setCurrentIndex(p.tab);
+        SettleLayouts(&dialog);
+        ASSERT_TRUE(p.page->isVisible());
+        SCOPED_TRACE(Describe(p.page));
+        EXPECT_GE(p.page->width(), p.page->minimumSizeHint().width());
+        EXPECT_GE(p.page->height(), p.page->minimumSizeHint().height());
+        std::vector<std::string> faults;
+        CollectOverlaps(&dialog, p.page, Describe(p.page), faults);
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
+        Shot(dialog, "main-smallest-" + std::to_string(p.tab));
+    }
 }
 
 TEST_F(MainDlgTest, EnterAndEscapeNeverEndTheDialogCloseAndExitDo)

@@ -298,6 +298,18 @@ TEST_F(PrintSettingsTest, BlocksOfEveryFormReadIntoTheRecordsTheyDescribe)
              printerExpected(photoDevMode)(r);
              r.output.fileNaming = 0;
          }},
+        {"dots inside names stay in the folder", [&](SettingsContent& b) {
+             printer(b);
+             b.fileNamePrefix = u"Proof..v2";
+             b.fileNameSuffix = u"a...";
+             b.fileExtension = u"tar..gz";
+         },
+         [&](ReadResult& r) {
+             printerExpected(photoDevMode)(r);
+             r.output.fileNamePrefix = u"Proof..v2";
+             r.output.fileNameSuffix = u"a...";
+             r.output.fileExtension = u"tar..gz";
+         }},
         {"an empty extension", [&](SettingsContent& b) {
              printer(b);
              b.fileExtension.clear();
@@ -378,7 +390,29 @@ TEST_F(PrintSettingsTest, ABlockThatCannotBeTakenLeavesBothRecordsAlone)
         {"a prefix with a backslash", [](SettingsContent& b) { b.fileNamePrefix = u"a\\b"; }, Raises::Refused,
          "file-name prefix from the print server holds a path separator"},
         {"a suffix of two dots", [](SettingsContent& b) { b.fileNameSuffix = u".."; }, Raises::Refused,
-         "file-name suffix from the print server holds \"..\""},
+         "file-name suffix from the print server holds a folder reference"},
+        {"a prefix of one dot", [](SettingsContent& b) { b.fileNamePrefix = u"."; }, Raises::Refused,
+         "file-name prefix from the print server holds a folder reference"},
+        {"an extension of two dots", [](SettingsContent& b) { b.fileExtension = u".."; }, Raises::Refused,
+         "file extension from the print server holds a folder reference"},
+        {"stamp 0x256C22 carrying the rotation and sharpen fields",
+         [](SettingsContent& b) {
+             b.stamp = kStampSecond;
+             b.colourMode = 0;
+             b.withRotation = true;
+             b.withSharpen = true;
+         },
+         // Read in the older layout, the fields shift by the 9 bytes of the
+         // later ones and the texts end early: all that is left is refused.
+         Raises::Refused, "settings block of stamp 0x256C22 holds 40 bytes after its fields"},
+        {"64 stray bytes after a whole block", [](SettingsContent& b) { b.trailing = Profile(0, 64); },
+         Raises::Refused, "settings block of stamp 0x2574CA holds 64 bytes after its fields"},
+        {"one stray byte after a printer block",
+         [&](SettingsContent& b) {
+             printer(b);
+             b.trailing = {0x7F};
+         },
+         Raises::Refused, "settings block of stamp 0x2574CA holds 1 bytes after its fields"},
         {"an extension with a control character", [](SettingsContent& b) { b.fileExtension = u"jp\ng"; },
          Raises::Refused, "file extension from the print server holds a control character"},
         {"an extension with delete", [](SettingsContent& b) { b.fileExtension = u"\x7f"; }, Raises::Refused,
@@ -403,6 +437,7 @@ TEST_F(PrintSettingsTest, ABlockThatCannotBeTakenLeavesBothRecordsAlone)
             EXPECT_EQ(c.raises, Raises::EndOfFile) << c.name << ": " << e.what();
         } catch (const Archive::Exception& e) {
             EXPECT_EQ(c.raises, Raises::Refused) << c.name << ": " << e.what();
+            EXPECT_NE(e.Message().find(c.text), std::string::npos) << c.name << ": " << e.Message();
         }
         ExpectSameColour(records.colour, before.colour, c.name);
         ExpectSameOutput(records.output, before.output, c.name);

@@ -27,6 +27,19 @@ spool::PrinterDescription PapersPrinter()
     return p;
 }
 
+// Custom sizes from 1 x 1 inch to 20 inches across and 4 along: the
+// length is the roll's fixed side.
+constexpr const char16_t* kWideRoll = u"Test Wide Roll";
+spool::PrinterDescription WideRollPrinter()
+{
+    spool::PrinterDescription p = test_support::SmallPrinter(kWideRoll);
+    p.fields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
+    p.minWidth = p.minLength = 254;
+    p.maxWidth = 5080;
+    p.maxLength = 1016;
+    return p;
+}
+
 // Custom sizes from 1 x 1 inch to 4 inches across and 20 along.
 spool::PrinterDescription RollPrinter()
 {
@@ -45,6 +58,7 @@ protected:
         PrintToTest::SetUp();
         ASSERT_EQ(spool::AddPrinter(PapersPrinter()), ERROR_SUCCESS);
         ASSERT_EQ(spool::AddPrinter(RollPrinter()), ERROR_SUCCESS);
+        ASSERT_EQ(spool::AddPrinter(WideRollPrinter()), ERROR_SUCCESS);
     }
 
     // A context of the paper mode opened on the printer.
@@ -78,10 +92,16 @@ TEST_F(PageContexts, ThePickerTakesTheSmallestPaperThePageAndItsCaptionFit)
         {"turned for a wide page", 5.5f, 3.5f, 0, 0, 1, DMORIENT_LANDSCAPE},
         {"the driver's own papers only", 3.5f, 5.5f, 1, 0, 258, DMORIENT_PORTRAIT},
         {"the caption needs the next paper", 4, 6, 0, 1, 258, DMORIENT_PORTRAIT},
-        // Of equal areas the smaller height: 8 x 10 turned comes before it
-        // as listed, and the same size listed later does not replace it.
-        {"equal areas: the smaller height", 7.5f, 7.9f, 0, 0, 256, DMORIENT_LANDSCAPE},
-        {"nothing fits: the largest, shaped as the page", 20, 12, 0, 0, 256, DMORIENT_LANDSCAPE},
+        // Papers rank by their listed sizes: of equal areas the smaller
+        // height, so 10 x 8 comes before 8 x 10, and each stays as listed.
+        {"equal areas: the smaller height", 7.5f, 7.9f, 0, 0, 257, DMORIENT_PORTRAIT},
+        // A paper never comes before itself turned: as listed it stays.
+        {"fits both ways: as listed", 3, 3.5f, 0, 0, 1, DMORIENT_PORTRAIT},
+        {"a wide page that fits both ways: as listed", 3.5f, 3, 0, 0, 1, DMORIENT_PORTRAIT},
+        // Of the two largest, 10 x 8 comes first and has the page's shape
+        // as listed.
+        {"nothing fits: the largest, shaped as the page", 20, 12, 0, 0, 257, DMORIENT_PORTRAIT},
+        {"nothing fits a tall page: the largest, turned to its shape", 12, 20, 0, 0, 257, DMORIENT_LANDSCAPE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,9 +115,13 @@ TEST_F(PageContexts, ThePickerTakesTheSmallestPaperThePageAndItsCaptionFit)
         ASSERT_NE(dc, nullptr) << context->GetErrorText().ToUtf8();
         EXPECT_EQ(context->GetDevMode().dmPaperSize, c.paper);
         EXPECT_EQ(context->GetDevMode().dmOrientation, c.orientation);
-        // The DC has the paper's shape and its origin at the paper's corner.
+        // The DC has the chosen paper's shape, as listed or turned.
+        bool listedWide = false;
+        for (const auto& paper : PapersPrinter().papers)
+            if (paper.number == c.paper)
+                listedWide = paper.width > paper.length;
         const bool wide = GetDeviceCaps(*dc, PHYSICALWIDTH) > GetDeviceCaps(*dc, PHYSICALHEIGHT);
-        EXPECT_EQ(wide, c.orientation == DMORIENT_LANDSCAPE);
+        EXPECT_EQ(wide, listedWide != (c.orientation == DMORIENT_LANDSCAPE));
     }
 }
 
@@ -124,6 +148,46 @@ TEST_F(PageContexts, TheSizerSetsThePagesSizeWithinThePrintersExtents)
         EXPECT_EQ(context->GetDevMode().dmPaperWidth, c.paperWidth);
         EXPECT_EQ(context->GetDevMode().dmPaperLength, c.paperLength);
         EXPECT_EQ(context->GetDevMode().dmOrientation, c.orientation);
+    }
+}
+
+// The caption's room keeps to the roll's fixed side; a part laid turned
+// across a roll of fixed width leaves the DEVMODE's orientation alone.
+TEST_F(PageContexts, TheSizerFollowsTheRollsFixedSide)
+{
+    GetIndexLine(false).height = 12;
+    GetIndexLine(false).gap = 50; // a quarter of an inch
+    GetIndexLine(false).position = 0;
+    const struct {
+        const char* what;
+        const char16_t* printer;
+        BYTE indexLine;
+        LONG cutDirection;
+        float width, height;
+        SHORT paperWidth, paperLength;
+        SHORT orientation; // 0: as the DEVMODE had it
+    } cases[] = {
+        // Upright the caption would pass the 4 inches of the fixed length
+        // beside the page, so it goes under it; turned, the caption beside
+        // takes the length past its largest.
+        {"length fixed: the caption keeps to the length", kWideRoll, 1, 0, 3.9f, 2, 991, 572, DMORIENT_PORTRAIT},
+        {"width fixed: the caption keeps to the width", kRoll, 1, 0, 3.9f, 2, 991, 572, DMORIENT_PORTRAIT},
+        // Cut across, the part lies turned on the roll: its height goes
+        // across the paper and the orientation stays.
+        {"width fixed, laid turned", kRoll, 0, 1, 3, 2, 508, 762, 0},
+        {"width fixed, laid upright", kRoll, 0, 2, 3, 2, 762, 508, DMORIENT_PORTRAIT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings([&](OutputSettings& s) { s.bitmapIndexLine = c.indexLine; });
+        auto context = Opened(c.printer, OutputSettingsRecord::CustomSize);
+        const SHORT before = context->GetDevMode().dmOrientation;
+        ASSERT_TRUE(context->SetCutLayout(c.width, c.height, c.cutDirection));
+        CDC* dc = context->ApplyToDC(false, PLACE_TOP_LEFT, c.width, c.height, 1, nullptr);
+        ASSERT_NE(dc, nullptr) << context->GetErrorText().ToUtf8();
+        EXPECT_EQ(context->GetDevMode().dmPaperWidth, c.paperWidth);
+        EXPECT_EQ(context->GetDevMode().dmPaperLength, c.paperLength);
+        EXPECT_EQ(context->GetDevMode().dmOrientation, c.orientation ? c.orientation : before);
     }
 }
 
