@@ -1,5 +1,6 @@
 #include "tools/common/JsonFields.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -74,16 +75,11 @@ QJsonArray ArrayOf(const QJsonValue& value, const Place& at)
 
 namespace {
 
-int HexDigit(QChar c)
+bool IsHexDigit(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
+    const auto lower = static_cast<char16_t>(u | 0x20);
+    return (u >= u'0' && u <= u'9') || (lower >= u'a' && lower <= u'f');
 }
 
 // The bytes of the regular file at path, at most kMaxNamedFileBytes; none
@@ -111,16 +107,12 @@ std::vector<BYTE> HexOf(const QJsonValue& value, const Place& at)
 {
     QString digits = QString::fromStdU16String(TextOf(value, at));
     digits.remove(' ');
-    // Each digit is checked on its own: a number parser would take a sign or
-    // a "0x" as part of a pair.
-    bool ok = digits.size() % 2 == 0;
+    // Each character is checked first: the number parser would take a sign
+    // as part of a pair.
+    bool ok = digits.size() % 2 == 0 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
     std::vector<BYTE> bytes;
-    for (int i = 0; ok && i < digits.size(); i += 2) {
-        const int high = HexDigit(digits[i]);
-        const int low = HexDigit(digits[i + 1]);
-        ok = high >= 0 && low >= 0;
-        bytes.push_back(static_cast<BYTE>(high * 16 + low));
-    }
+    for (int i = 0; ok && i < digits.size(); i += 2)
+        bytes.push_back(static_cast<BYTE>(digits.mid(i, 2).toUInt(&ok, 16)));
     if (!ok)
         at.Fail("pairs of hexadecimal digits are needed");
     return bytes;
