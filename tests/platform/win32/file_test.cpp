@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/copy_file.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 #include "platform/win32/handle.h"
@@ -174,6 +175,16 @@ TEST(Files, ANamedPipeInAFilesPlaceIsRefusedWithoutWaitingForAWriter)
         if (h != INVALID_HANDLE_VALUE)
             CloseHandle(h);
     }
+    // Nor a copy from it.
+    BOOL copied = TRUE;
+    DWORD error = 0;
+    EXPECT_TRUE(ReturnsWithoutThePipesOtherEnd(dir / "job.kpj", [&] {
+        copied = CopyFileW(dir.wide("job.kpj").c_str(), dir.wide("copy.kpj").c_str(), FALSE);
+        error = GetLastError();
+    }));
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy.kpj"));
 }
 
 TEST(Files, ARegularFileOpensForBlockingReadsAndTruncatesOnlyOnceChecked)
