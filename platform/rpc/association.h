@@ -44,11 +44,12 @@ public:
     // The answer's stub data may hold at most maxAnswer bytes (never more
     // than kMaxAnswerStub): a peer sending more is cut off as soon as it
     // passes the limit, so that it costs no more memory than that.
-    // Raises RpcException: RPC_X_BAD_STUB_DATA for an answer over the limit, RPC_S_CALL_FAILED_DNE when the request could
-    // not be sent, RPC_S_CALL_FAILED when the connection broke before the
-    // answer, RPC_S_CALL_CANCELLED when the time ran out,
-    // RPC_S_PROTOCOL_ERROR for an answer out of step, and the status of a
-    // fault (nca codes in their Win32 form, other values as they are).
+    // Raises RpcException: RPC_X_BAD_STUB_DATA for an answer over the
+    // limit, RPC_S_CALL_FAILED_DNE when the request could not be sent,
+    // RPC_S_CALL_FAILED when the connection broke before the answer,
+    // RPC_S_CALL_CANCELLED when the time ran out, RPC_S_PROTOCOL_ERROR for
+    // an answer out of step, and the status of a fault (nca codes in their
+    // Win32 form, other values as they are).
     Answer Call(WORD opnum, const std::optional<GUID>& object, std::span<const BYTE> stub, DWORD callTimeout,
                 size_t maxAnswer);
 

@@ -184,7 +184,8 @@ TEST_F(PeerCalls, StubsRefuseWhatCannotBeSent)
     peer::PrintServerPeer& server = StartLocalPeer();
     ps::ConnectionHandle empty;
     ps::SettingsBlock block;
-    EXPECT_EQ(StatusOf([&] { ps::GetPrintSettings(empty, &block, kTestMaxBlock); }), static_cast<RPC_STATUS>(RPC_X_SS_IN_NULL_CONTEXT));
+    EXPECT_EQ(StatusOf([&] { ps::GetPrintSettings(empty, &block, kTestMaxBlock); }),
+              static_cast<RPC_STATUS>(RPC_X_SS_IN_NULL_CONTEXT));
     EXPECT_EQ(StatusOf([&] { ps::CloseSession(&empty); }), static_cast<RPC_STATUS>(RPC_X_SS_IN_NULL_CONTEXT));
     EXPECT_EQ(StatusOf([&] { ps::Ping(nullptr); }), static_cast<RPC_STATUS>(RPC_S_INVALID_BINDING));
     EXPECT_TRUE(server.Calls().empty());
@@ -269,7 +270,10 @@ TEST_F(PeerCalls, AHandleIsKnownOnlyOnItsConnection)
     // The same handle sent over another connection.
     TestBinding second(nullptr);
     const auto stub = ps::EncodeHandleRequest(handle.Wire());
-    EXPECT_EQ(StatusOf([&] { rpc::CallOnBinding(second.Get(), ps::kInterface, ps::kGetPrintSettings, stub, ps::MaxSettingsAnswer(kTestMaxBlock)); }),
+    EXPECT_EQ(StatusOf([&] {
+                  rpc::CallOnBinding(second.Get(), ps::kInterface, ps::kGetPrintSettings, stub,
+                                     ps::MaxSettingsAnswer(kTestMaxBlock));
+              }),
               static_cast<RPC_STATUS>(ERROR_INVALID_HANDLE));
     // The server runs a connection's handles down when it ends.
     handle.Reset();
