@@ -1,19 +1,20 @@
 #include "platform/icm/profile_data.h"
 
-#include <fstream>
+#include <cerrno>
 
 #include "platform/icm/color_directory.h"
 #include "platform/icm/lcms_handles.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/regular_file.h"
 
 namespace icm {
 namespace {
 
 // Profiles larger than this are refused before they are read: real
 // profiles with large tables stay far below it.
-constexpr std::streamoff kMaxProfileBytes = 64 << 20;
+constexpr size_t kMaxProfileBytes = size_t{64} << 20;
 
 std::uint64_t Fnv1a(const std::vector<BYTE>& bytes)
 {
@@ -70,20 +71,9 @@ bool IsUsableProfile(const std::vector<BYTE>& bytes, bool rgbOnly)
 
 std::shared_ptr<const ProfileData> ReadProfileFile(const std::u16string& path, bool rgbOnly)
 {
-    std::ifstream in(win32::NativePath(path), std::ios::binary | std::ios::ate);
-    if (!in) {
-        SetLastError(ERROR_PROFILE_NOT_FOUND);
-        return nullptr;
-    }
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > kMaxProfileBytes) {
-        SetLastError(ERROR_INVALID_PROFILE);
-        return nullptr;
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        SetLastError(ERROR_PROFILE_NOT_FOUND);
+    std::vector<BYTE> bytes;
+    if (!win32::ReadRegularFile(win32::NativePath(path), kMaxProfileBytes, bytes)) {
+        SetLastError(errno == EFBIG ? ERROR_INVALID_PROFILE : ERROR_PROFILE_NOT_FOUND);
         return nullptr;
     }
     if (!IsUsableProfile(bytes, rgbOnly)) {

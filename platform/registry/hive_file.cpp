@@ -2,15 +2,19 @@
 
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/registry/hive_temp_files.h"
 #include "platform/registry/hive_text.h"
 #include "platform/win32/descriptor.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
+#include "platform/win32/regular_file.h"
 
 namespace registry {
 namespace {
@@ -30,30 +34,18 @@ Hive::Stamp StampOf(const struct stat& st)
 using win32::Descriptor;
 using win32::WriteAll;
 
-bool ReadAll(int fd, std::string& text, size_t limit)
-{
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (text.size() + static_cast<size_t>(n) > limit)
-            return false;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-}
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Creates the folder and its missing parents.
@@ -114,7 +106,10 @@ LONG Hive::Refresh()
 // of the contents read even when the file is replaced meanwhile.
 LONG Hive::Load()
 {
-    Descriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    RemoveStaleHiveTemps(FolderOf(path_), NameOf(path_));
+    // Never a pipe or device put in the hive's place: that would hold every
+    // registry call of the process, or fill its memory.
+    Descriptor fd(win32::OpenRegularFile(path_, O_RDONLY));
     if (fd.Get() < 0) {
         if (errno == ENOENT) {
             loaded_ = false; // replaced between stat and open; try again next call
@@ -127,9 +122,10 @@ LONG Hive::Load()
     struct stat st;
     if (::fstat(fd.Get(), &st) != 0)
         return ERROR_CANTREAD;
-    std::string text;
+    std::vector<BYTE> bytes;
     const bool whole = st.st_size >= 0 && static_cast<size_t>(st.st_size) <= kMaxHiveFileBytes &&
-                       ReadAll(fd.Get(), text, kMaxHiveFileBytes);
+                       win32::ReadBounded(fd.Get(), kMaxHiveFileBytes, bytes);
+    const std::string text(bytes.begin(), bytes.end());
     malformed_ = !whole || !ParseHiveText(text, root_);
     if (malformed_)
         root_.Clear();
@@ -147,12 +143,17 @@ LONG Hive::Save()
     if (!MakeFolders(folder, folderMode_))
         return WriteError(errno);
 
-    const size_t slash = path_.rfind('/');
-    const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-    std::string temp = folder + "/." + name + ".XXXXXX";
+    const std::string name = NameOf(path_);
+    RemoveStaleHiveTemps(folder, name);
+    std::string temp = HiveTempTemplate(folder, name);
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.Get() < 0)
         return WriteError(errno);
+    // Locked until it is renamed, so that no other process takes it for the
+    // leftover of a killed writer; the copy keeps the lock past the close
+    // that reports whether the data reached the file.
+    Descriptor lockHolder(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+    ::flock(fd.Get(), LOCK_EX);
     struct stat st;
     const bool written = ::fchmod(fd.Get(), fileMode_) == 0 && WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0 &&
                          ::fstat(fd.Get(), &st) == 0;

@@ -3,7 +3,9 @@
 // and reloads it; every change rewrites the whole file atomically (a
 // temporary file beside it, flushed, then renamed over it), so a reader in
 // any process sees either the old or the new hive, never a mix. Between
-// processes the last writer wins for a hive.
+// processes the last writer wins for a hive. Temporary files that a writer
+// killed in mid-save left behind are removed at the next load or save
+// (hive_temp_files.h).
 #pragma once
 
 #include <mutex>

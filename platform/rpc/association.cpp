@@ -122,7 +122,7 @@ void Association::Bind(Deadline deadline)
 }
 
 Answer Association::Call(WORD opnum, const std::optional<GUID>& object, std::span<const BYTE> stub,
-                         DWORD callTimeout)
+                         DWORD callTimeout, size_t maxAnswer)
 {
     std::lock_guard lock(mutex_);
     if (broken_)
@@ -137,7 +137,7 @@ Answer Association::Call(WORD opnum, const std::optional<GUID>& object, std::spa
         Raise(e.Failure() == TransportFailure::Timeout ? RPC_S_CALL_CANCELLED : RPC_S_CALL_FAILED_DNE);
     }
     try {
-        return ReadAnswer(callId, deadline);
+        return ReadAnswer(callId, deadline, maxAnswer);
     } catch (const FaultAnswer& fault) {
         Raise(fault.status);
     } catch (const TransportError& e) {
@@ -150,9 +150,9 @@ Answer Association::Call(WORD opnum, const std::optional<GUID>& object, std::spa
     }
 }
 
-Answer Association::ReadAnswer(DWORD callId, Deadline deadline)
+Answer Association::ReadAnswer(DWORD callId, Deadline deadline, size_t maxAnswer)
 {
-    StubAssembler stub(kMaxAnswerStub, RPC_X_BAD_STUB_DATA);
+    StubAssembler stub(std::min(maxAnswer, kMaxAnswerStub), RPC_X_BAD_STUB_DATA);
     bool first = true;
     for (;;) {
         const Fragment fragment = ReadFragment(stream_, kClientFragmentSize, deadline);

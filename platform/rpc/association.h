@@ -17,8 +17,9 @@ namespace rpc {
 
 // The fragment size this side offers and accepts.
 inline constexpr WORD kClientFragmentSize = 4280;
-// The most stub data an answer may carry: room for a settings block with
-// two large colour profiles and a printer's DEVMODE.
+// The most stub data any answer may carry, whatever the procedure. Each
+// call names the most its own procedure's answer can hold, which is far
+// less; this only bounds a caller that asks for more.
 inline constexpr size_t kMaxAnswerStub = size_t{128} << 20;
 
 // The answer to a call: its stub data in the server's byte order.
@@ -40,12 +41,17 @@ public:
                                              DWORD connectTimeout);
 
     // Sends the request and waits for the whole answer for callTimeout ms.
-    // Raises RpcException: RPC_S_CALL_FAILED_DNE when the request could
-    // not be sent, RPC_S_CALL_FAILED when the connection broke before the
-    // answer, RPC_S_CALL_CANCELLED when the time ran out,
-    // RPC_S_PROTOCOL_ERROR for an answer out of step, and the status of a
-    // fault (nca codes in their Win32 form, other values as they are).
-    Answer Call(WORD opnum, const std::optional<GUID>& object, std::span<const BYTE> stub, DWORD callTimeout);
+    // The answer's stub data may hold at most maxAnswer bytes (never more
+    // than kMaxAnswerStub): a peer sending more is cut off as soon as it
+    // passes the limit, so that it costs no more memory than that.
+    // Raises RpcException: RPC_X_BAD_STUB_DATA for an answer over the
+    // limit, RPC_S_CALL_FAILED_DNE when the request could not be sent,
+    // RPC_S_CALL_FAILED when the connection broke before the answer,
+    // RPC_S_CALL_CANCELLED when the time ran out, RPC_S_PROTOCOL_ERROR for
+    // an answer out of step, and the status of a fault (nca codes in their
+    // Win32 form, other values as they are).
+    Answer Call(WORD opnum, const std::optional<GUID>& object, std::span<const BYTE> stub, DWORD callTimeout,
+                size_t maxAnswer);
 
     // Not failed and not closed by the server.
     bool IsUsable() const;
@@ -54,7 +60,7 @@ public:
 private:
     Association(SocketStream stream, const SyntaxId& interfaceId);
     void Bind(Deadline deadline);
-    Answer ReadAnswer(DWORD callId, Deadline deadline);
+    Answer ReadAnswer(DWORD callId, Deadline deadline, size_t maxAnswer);
 
     mutable std::mutex mutex_;
     SocketStream stream_;

@@ -59,7 +59,7 @@ void SetDefaultTimeouts(const Timeouts& timeouts)
 }
 
 CallResult CallOnBinding(RPC_BINDING_HANDLE binding, const SyntaxId& interfaceId, WORD opnum,
-                         std::span<const BYTE> stub)
+                         std::span<const BYTE> stub, size_t maxAnswer)
 {
     if (!binding)
         throw RpcException(RPC_S_INVALID_BINDING);
@@ -79,18 +79,18 @@ CallResult CallOnBinding(RPC_BINDING_HANDLE binding, const SyntaxId& interfaceId
             binding->association = association;
         }
     }
-    Answer answer = association->Call(opnum, binding->object, stub, callTimeout);
+    Answer answer = association->Call(opnum, binding->object, stub, callTimeout, maxAnswer);
     return {std::move(answer), std::move(association)};
 }
 
-CallResult CallOnContext(const ContextHandle& handle, WORD opnum, std::span<const BYTE> stub)
+CallResult CallOnContext(const ContextHandle& handle, WORD opnum, std::span<const BYTE> stub, size_t maxAnswer)
 {
     if (!handle)
         throw RpcException(RPC_X_SS_IN_NULL_CONTEXT);
     std::shared_ptr<Association> association = handle.Connection();
     if (!association || !association->IsUsable())
         throw RpcException(RPC_S_CALL_FAILED_DNE);
-    Answer answer = association->Call(opnum, std::nullopt, stub, GetDefaultTimeouts().call);
+    Answer answer = association->Call(opnum, std::nullopt, stub, GetDefaultTimeouts().call, maxAnswer);
     return {std::move(answer), std::move(association)};
 }
 

@@ -28,7 +28,9 @@ SHORT OpenSession(RPC_BINDING_HANDLE binding, const char* computer, const char* 
 // server returns: emptied when it was closed.
 SHORT CloseSession(ConnectionHandle* handle);
 // An empty handle raises RPC_X_SS_IN_NULL_CONTEXT before anything is sent;
-// the block is changed only when the call succeeds.
-SHORT GetPrintSettings(const ConnectionHandle& handle, SettingsBlock* block);
+// the block is changed only when the call succeeds. An answer carrying a
+// block of more than maxBlockBytes raises RPC_X_BAD_STUB_DATA, read no
+// further than the limit.
+SHORT GetPrintSettings(const ConnectionHandle& handle, SettingsBlock* block, size_t maxBlockBytes);
 
 } // namespace rpc::printserver

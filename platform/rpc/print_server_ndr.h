@@ -17,6 +17,7 @@
 // found present.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,16 @@ enum Procedure : WORD {
     kGetPrintSettings = 3,
 };
 inline constexpr WORD kProcedureCount = 4;
+
+// The most stub data each answer can carry, with room for padding a server
+// may add to a multiple of 8 bytes: a status; a context handle and a status;
+// the block's size, its pointer and count, its bytes and a status.
+inline constexpr size_t kMaxStatusAnswer = 8;
+inline constexpr size_t kMaxSessionAnswer = 32;
+constexpr size_t MaxSettingsAnswer(size_t maxBlockBytes)
+{
+    return maxBlockBytes > SIZE_MAX - 24 ? SIZE_MAX : 24 + maxBlockBytes;
+}
 
 struct OpenSessionRequest {
     std::string computer;

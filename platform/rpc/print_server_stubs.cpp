@@ -5,7 +5,7 @@ namespace rpc::printserver {
 
 SHORT Ping(RPC_BINDING_HANDLE binding)
 {
-    const CallResult result = CallOnBinding(binding, kInterface, kPing, {});
+    const CallResult result = CallOnBinding(binding, kInterface, kPing, {}, kMaxStatusAnswer);
     return DecodeStatusAnswer(result.answer.stub, result.answer.bigEndian);
 }
 
@@ -14,7 +14,7 @@ SHORT OpenSession(RPC_BINDING_HANDLE binding, const char* computer, const char* 
     if (!computer || !user || !handle)
         throw RpcException(RPC_X_NULL_REF_POINTER);
     const CallResult result =
-        CallOnBinding(binding, kInterface, kOpenSession, EncodeOpenSessionRequest(computer, user));
+        CallOnBinding(binding, kInterface, kOpenSession, EncodeOpenSessionRequest(computer, user), kMaxSessionAnswer);
     const SessionAnswer answer = DecodeSessionAnswer(result.answer.stub, result.answer.bigEndian);
     handle->Update(answer.handle, result.association);
     return answer.status;
@@ -26,18 +26,22 @@ SHORT CloseSession(ConnectionHandle* handle)
         throw RpcException(RPC_X_NULL_REF_POINTER);
     if (!*handle)
         throw RpcException(RPC_X_SS_IN_NULL_CONTEXT);
-    const CallResult result = CallOnContext(*handle, kCloseSession, EncodeHandleRequest(handle->Wire()));
+    const CallResult result =
+        CallOnContext(*handle, kCloseSession, EncodeHandleRequest(handle->Wire()), kMaxSessionAnswer);
     const SessionAnswer answer = DecodeSessionAnswer(result.answer.stub, result.answer.bigEndian);
     handle->Update(answer.handle, result.association);
     return answer.status;
 }
 
-SHORT GetPrintSettings(const ConnectionHandle& handle, SettingsBlock* block)
+SHORT GetPrintSettings(const ConnectionHandle& handle, SettingsBlock* block, size_t maxBlockBytes)
 {
     if (!block)
         throw RpcException(RPC_X_NULL_REF_POINTER);
-    const CallResult result = CallOnContext(handle, kGetPrintSettings, EncodeHandleRequest(handle.Wire()));
+    const CallResult result = CallOnContext(handle, kGetPrintSettings, EncodeHandleRequest(handle.Wire()),
+                                            MaxSettingsAnswer(maxBlockBytes));
     SettingsAnswer answer = DecodeSettingsAnswer(result.answer.stub, result.answer.bigEndian);
+    if (answer.size > maxBlockBytes)
+        throw RpcException(RPC_X_BAD_STUB_DATA);
     block->data = answer.bytes ? std::move(*answer.bytes) : std::vector<BYTE>();
     return answer.status;
 }

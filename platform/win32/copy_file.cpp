@@ -11,6 +11,7 @@
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/regular_file.h"
 #include "platform/win32/unicode.h"
 
 namespace {
@@ -50,16 +51,14 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
     }
     const std::string source = win32::NativePath(from);
     const std::string target = win32::NativePath(to);
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    // A regular file only: a pipe or a device as the source would block
+    // the copy or never end it.
+    Descriptor in(win32::OpenRegularFile(source, O_RDONLY));
     if (in.Get() < 0)
         return FailWith(errno);
     struct stat st {};
     if (::fstat(in.Get(), &st) != 0)
         return FailWith(errno);
-    if (S_ISDIR(st.st_mode)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     // A name of the copy's own in the target's folder, so the final rename
     // stays on one file system.
     std::string temporary;

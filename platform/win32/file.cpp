@@ -15,6 +15,7 @@
 #include "platform/win32/error_codes.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/regular_file.h"
 #include "platform/win32/unicode.h"
 
 namespace win32 {
@@ -151,7 +152,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void*, DWORD dis
     const std::string native = win32::NativePath(path);
     const bool wantRead = access & GENERIC_READ;
     const bool wantWrite = access & GENERIC_WRITE;
-    int flags = O_CLOEXEC | ((wantRead && wantWrite) ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY);
+    int flags = ((wantRead && wantWrite) ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY);
     switch (disposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
@@ -177,24 +178,11 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void*, DWORD dis
         }
     }
 
-    // The truncation is applied only once the opened object is known to be
-    // a regular file.
-    const bool truncate = flags & O_TRUNC;
-    const int fd = ::open(native.c_str(), flags & ~O_TRUNC, 0666);
+    // Only regular files: a named pipe put in place of a job file must not
+    // hold the caller until someone opens its other end.
+    const int fd = win32::OpenRegularFile(native, flags, 0666);
     if (fd < 0) {
         SetLastError(ErrorFromErrno(errno));
-        return INVALID_HANDLE_VALUE;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
-    if (truncate && ::ftruncate(fd, 0) != 0) {
-        const int err = errno;
-        ::close(fd);
-        SetLastError(ErrorFromErrno(err));
         return INVALID_HANDLE_VALUE;
     }
     const bool deleteOnClose = flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE;

@@ -47,6 +47,6 @@ void ClosePrintServerSession(ConnectionHandle& handle)
 SettingsBlock FetchPrintSettings(const ConnectionHandle& handle)
 {
     SettingsBlock block;
-    Checked(kRpcErrorConnection, [&] { return GetPrintSettings(handle, &block); });
+    Checked(kRpcErrorConnection, [&] { return GetPrintSettings(handle, &block, kMaxSettingsBlockBytes); });
     return block;
 }

@@ -12,6 +12,14 @@ using SettingsBlock = rpc::printserver::SettingsBlock;
 using rpc::printserver::CloseSession;
 using rpc::printserver::GetPrintSettings;
 
+// The largest settings block the station takes from the print server: its
+// two colour profiles (source and output device; real ones stay within a
+// few MiB even with large tables), the printer's DEVMODE (at most 2 x 64 KiB
+// by its two 16-bit size fields) and a few short texts. A larger answer is
+// refused as it arrives, so a server whose answer never ends costs the
+// station no more memory than this.
+inline constexpr size_t kMaxSettingsBlockBytes = size_t{8} << 20;
+
 // OpenSession through RipBinding.
 SHORT OpenSession(const char* computer, const char* user, ConnectionHandle* handle);
 
@@ -26,6 +34,7 @@ ConnectionHandle OpenPrintServerSession(const char* computer, const char* user);
 // Closes the connection; a failed call raises ThrowRpcError (kind 2), a
 // status other than 0 ThrowRpcResultError.
 void ClosePrintServerSession(ConnectionHandle& handle);
-// The settings block; a failed call raises ThrowRpcError (kind 2), a status
-// other than 0 ThrowRpcResultError.
+// The settings block, at most kMaxSettingsBlockBytes; a failed call (a
+// larger block too) raises ThrowRpcError (kind 2), a status other than 0
+// ThrowRpcResultError.
 SettingsBlock FetchPrintSettings(const ConnectionHandle& handle);

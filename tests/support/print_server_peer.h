@@ -19,6 +19,9 @@
 #include "support/temp_dir.h"
 #include "tools/printserver/PrintServerPeer.h"
 
+// Room for every settings block the tests serve.
+inline constexpr size_t kTestMaxBlock = size_t{1} << 20;
+
 // Owns a binding made from its parts.
 class TestBinding {
 public:

@@ -1,9 +1,12 @@
 #include "tools/common/JsonFields.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 
-#include <QFile>
 #include <QJsonDocument>
+
+#include "platform/win32/regular_file.h"
 
 namespace tools {
 
@@ -70,11 +73,43 @@ QJsonArray ArrayOf(const QJsonValue& value, const Place& at)
     return value.toArray();
 }
 
+namespace {
+
+bool IsHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    const auto lower = static_cast<char16_t>(u | 0x20);
+    return (u >= u'0' && u <= u'9') || (lower >= u'a' && lower <= u'f');
+}
+
+// The bytes of the regular file at path, at most kMaxNamedFileBytes; none
+// otherwise, with the reason when it is one of those two limits.
+std::optional<std::vector<BYTE>> ReadBoundedFile(const QString& path, std::string& reason)
+{
+    std::vector<BYTE> bytes;
+    if (win32::ReadRegularFile(path.toStdString(), kMaxNamedFileBytes, bytes))
+        return bytes;
+    if (errno == EFBIG)
+        reason = "larger than " + std::to_string(kMaxNamedFileBytes >> 20) + " MiB";
+    else if (errno == EACCES || errno == EISDIR)
+        reason = "not a regular file";
+    return std::nullopt;
+}
+
+std::string CannotRead(const QString& path, const std::string& reason)
+{
+    return "cannot read " + path.toStdString() + (reason.empty() ? "" : ": " + reason);
+}
+
+} // namespace
+
 std::vector<BYTE> HexOf(const QJsonValue& value, const Place& at)
 {
     QString digits = QString::fromStdU16String(TextOf(value, at));
     digits.remove(' ');
-    bool ok = digits.size() % 2 == 0;
+    // Each character is checked first: the number parser would take a sign
+    // as part of a pair.
+    bool ok = digits.size() % 2 == 0 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
     std::vector<BYTE> bytes;
     for (int i = 0; ok && i < digits.size(); i += 2)
         bytes.push_back(static_cast<BYTE>(digits.mid(i, 2).toUInt(&ok, 16)));
@@ -93,11 +128,23 @@ std::u16string FileIn(const std::u16string& baseFolder, const QJsonValue& value,
 
 std::vector<BYTE> ReadFileBytes(const std::u16string& path, const Place& at)
 {
-    QFile file(QString::fromStdU16String(path));
-    if (!file.open(QIODevice::ReadOnly))
-        at.Fail("cannot read " + QString::fromStdU16String(path).toStdString());
-    const QByteArray bytes = file.readAll();
-    return std::vector<BYTE>(bytes.begin(), bytes.end());
+    const QString name = QString::fromStdU16String(path);
+    std::string reason;
+    std::optional<std::vector<BYTE>> bytes = ReadBoundedFile(name, reason);
+    if (!bytes)
+        at.Fail(CannotRead(name, reason));
+    return std::move(*bytes);
+}
+
+std::optional<QByteArray> ReadDescriptionFile(const QString& path, std::string& message)
+{
+    std::string reason;
+    const std::optional<std::vector<BYTE>> bytes = ReadBoundedFile(path, reason);
+    if (!bytes) {
+        message = CannotRead(path, reason);
+        return std::nullopt;
+    }
+    return QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<int>(bytes->size()));
 }
 
 QJsonObject ParseJsonObject(const QByteArray& json)

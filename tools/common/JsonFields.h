@@ -85,7 +85,22 @@ std::vector<BYTE> HexOf(const QJsonValue& value, const Place& at);
 
 // A file named in a description: relative names are taken from baseFolder.
 std::u16string FileIn(const std::u16string& baseFolder, const QJsonValue& value, const Place& at);
+
+// The most a file named by a description, or a description itself, may
+// hold. The files named are colour profiles, which the station takes inside
+// a job file or a settings block; real ones stay within a few MiB even with
+// large tables, and the settings block the station accepts is smaller than
+// this in all. A device such as /dev/zero would otherwise be read until
+// memory runs out.
+inline constexpr size_t kMaxNamedFileBytes = size_t{16} << 20;
+
+// The bytes of a regular file (never a pipe or a device, which could block
+// or never end) of at most kMaxNamedFileBytes; raises naming the place and
+// the reason otherwise.
 std::vector<BYTE> ReadFileBytes(const std::u16string& path, const Place& at);
+// A description file, read as ReadFileBytes reads; none when it cannot be,
+// with message saying so ("cannot read PATH", with the reason when known).
+std::optional<QByteArray> ReadDescriptionFile(const QString& path, std::string& message);
 
 // The description's top object; std::runtime_error when it is none.
 QJsonObject ParseJsonObject(const QByteArray& json);

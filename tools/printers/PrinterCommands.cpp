@@ -1,13 +1,13 @@
 #include "tools/printers/PrinterCommands.h"
 
 #include <exception>
-
-#include <QFile>
+#include <optional>
 
 #include "platform/spool/printer_store.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/unicode.h"
+#include "tools/common/JsonFields.h"
 #include "tools/printers/PrinterJson.h"
 
 namespace printertool {
@@ -73,12 +73,13 @@ int List(std::string& out, std::string& err)
 
 int Add(const std::string& path, std::string& out, std::string& err)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        err += "cannot read " + path + "\n";
+    std::string message;
+    const std::optional<QByteArray> json = tools::ReadDescriptionFile(QString::fromStdString(path), message);
+    if (!json) {
+        err += message + "\n";
         return 1;
     }
-    const PrinterEntry entry = ParsePrinterJson(file.readAll());
+    const PrinterEntry entry = ParsePrinterJson(*json);
     std::string problem;
     const LONG status = spool::AddPrinter(entry.printer, entry.computer, &problem);
     if (status != 0) {

@@ -1,9 +1,9 @@
 #include "tools/printserver/PrintServerPeer.h"
 
-#include <fstream>
 #include <iterator>
 
 #include "platform/rpc/print_server_ndr.h"
+#include "platform/win32/regular_file.h"
 
 namespace peer {
 namespace {
@@ -13,7 +13,7 @@ namespace ps = rpc::printserver;
 // GetPrintSettings' status when the block file cannot be read.
 constexpr SHORT kNoBlockStatus = 2;
 // A settings block file larger than this is not served.
-constexpr std::streamoff kMaxBlockFile = std::streamoff{64} << 20;
+constexpr size_t kMaxBlockFile = size_t{64} << 20;
 
 bool IsSessionProcedure(Procedure procedure)
 {
@@ -248,16 +248,10 @@ std::optional<std::vector<BYTE>> PrintServerPeer::SettingsBytes() const
             return block_;
         file = blockFile_;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxBlockFile)
-        return std::nullopt;
-    in.seekg(0);
-    std::vector<BYTE> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+    // A regular file only: a pipe named as the block file would hold the
+    // peer's answer for ever, a device never end it.
+    std::vector<BYTE> bytes;
+    if (!win32::ReadRegularFile(file, kMaxBlockFile, bytes))
         return std::nullopt;
     return bytes;
 }

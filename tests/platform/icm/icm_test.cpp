@@ -14,6 +14,7 @@
 #include "platform/icm/icm.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/last_error.h"
+#include "support/named_pipe.h"
 
 using namespace icm_test;
 
@@ -158,6 +159,16 @@ TEST(DeviceProfile, DefaultsAndErrors)
     }
     EXPECT_FALSE(SetICMProfileW(c.dc(), Mutable(u"junk.icc").data()));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PROFILE);
+    // A pipe named as a profile is refused without waiting for a writer.
+    MakeNamedPipe(ColorFolder() / "pipe.icc");
+    BOOL piped = TRUE;
+    DWORD pipedError = 0;
+    EXPECT_TRUE(ReturnsWithoutThePipesOtherEnd(ColorFolder() / "pipe.icc", [&] {
+        piped = SetICMProfileW(c.dc(), Mutable(u"pipe.icc").data());
+        pipedError = GetLastError();
+    }));
+    EXPECT_FALSE(piped);
+    EXPECT_EQ(pipedError, ERROR_PROFILE_NOT_FOUND);
     // Our surfaces are RGB: an ink profile cannot describe them.
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
     const std::u16string labPath = SaveProfile(lab, "lab.icc");

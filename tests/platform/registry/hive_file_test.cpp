@@ -1,7 +1,14 @@
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +18,7 @@
 #include "platform/win32/error_codes.h"
 #include "platform/win32/unicode.h"
 #include "registry_fixture.h"
+#include "support/named_pipe.h"
 
 using registry::Key;
 using registry::ParseHiveText;
@@ -228,4 +236,68 @@ TEST_F(HiveFile, AFailedWriteDropsTheChange)
     CRegKey key;
     EXPECT_EQ(key.Create(HKEY_LOCAL_MACHINE, u"Software\\X"), ERROR_CANTWRITE);
     EXPECT_EQ(key.Open(HKEY_LOCAL_MACHINE, u"Software\\X", KEY_READ), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(HiveFile, AHivePutInPlaceAsANamedPipeIsRefusedWithoutWaitingForAWriter)
+{
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"Software\\K"), ERROR_SUCCESS);
+    const std::filesystem::path path = registry::UserHivePath();
+    std::filesystem::remove(path);
+    MakeNamedPipe(path);
+    DWORD v = 0;
+    LONG status = ERROR_SUCCESS;
+    EXPECT_TRUE(ReturnsWithoutThePipesOtherEnd(path, [&] { status = key.QueryDWORDValue(u"v", v); }));
+    EXPECT_NE(status, ERROR_SUCCESS);
+}
+
+TEST_F(HiveFile, TemporaryFilesOfKilledWritersGoWhenTheHiveIsNextWrittenOrLoaded)
+{
+    const struct {
+        const char* name;
+        std::function<void(CRegKey&)> touch;
+    } triggers[] = {
+        {"written", [](CRegKey& key) { EXPECT_EQ(key.SetDWORDValue(u"v", 2), ERROR_SUCCESS); }},
+        {"loaded after another process wrote it",
+         [](CRegKey& key) {
+             WriteFile(registry::UserHivePath(), "Rastelo registry hive 1\n[Software\\K]\n\"v\"=dword:3\n");
+             DWORD v = 0;
+             EXPECT_EQ(key.QueryDWORDValue(u"v", v), ERROR_SUCCESS);
+             EXPECT_EQ(v, 3u);
+         }},
+    };
+    for (const auto& trigger : triggers) {
+        SCOPED_TRACE(trigger.name);
+        CRegKey key;
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"Software\\K"), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORDValue(u"v", 1), ERROR_SUCCESS);
+        const std::filesystem::path hive = registry::UserHivePath();
+        const std::filesystem::path folder = hive.parent_path();
+        const std::string own = "." + hive.filename().string() + ".";
+        const auto aged = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        auto put = [&](const std::string& name, bool old) {
+            std::ofstream(folder / name) << "half a hive";
+            if (old)
+                std::filesystem::last_write_time(folder / name, aged);
+        };
+        put(own + "Ab12Cd", true);     // a killed writer's
+        put(own + "Ef34Gh", true);     // a live writer's, slow, holding its lock
+        put(own + "Ij56Kl", false);    // just made, its writer not yet locked
+        put(own + "Mn78O", true);      // not of the form the writer makes
+        put(".other.txt.Ab12Cd", true); // another hive's
+        put(own.substr(1) + "Ab12Cd", true);
+        const int live = ::open((folder / (own + "Ef34Gh")).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(live, 0);
+        ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+        trigger.touch(key);
+
+        EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{".other.txt.Ab12Cd", own + "Ef34Gh", own + "Ij56Kl",
+                                                                  own + "Mn78O", hive.filename().string(),
+                                                                  own.substr(1) + "Ab12Cd"}));
+        ::close(live);
+        for (const auto& name : FolderNames(folder))
+            if (name != hive.filename().string())
+                std::filesystem::remove(folder / name);
+    }
 }

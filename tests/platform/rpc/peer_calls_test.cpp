@@ -51,7 +51,7 @@ TEST_F(PeerCalls, ASessionFromOpenToClose)
         ASSERT_EQ(ps::OpenSession(binding.Get(), "STATION7", "operator", &handle), 0);
         ASSERT_TRUE(handle);
         ps::SettingsBlock received;
-        ASSERT_EQ(ps::GetPrintSettings(handle, &received), 0);
+        ASSERT_EQ(ps::GetPrintSettings(handle, &received, kTestMaxBlock), 0);
         EXPECT_EQ(received.data, block);
         EXPECT_EQ(server.OpenHandles(), std::vector<GUID>{handle.Wire().uuid});
         ASSERT_EQ(ps::CloseSession(&handle), 0);
@@ -87,7 +87,7 @@ TEST_F(PeerCalls, TheServersStatusesComeBackAsTheyAre)
     ASSERT_EQ(ps::OpenSession(binding.Get(), "A", "B", &handle), 0);
     server.SetAnswer(Procedure::GetPrintSettings, Answer::WithStatus(12));
     ps::SettingsBlock block{{1, 2}};
-    EXPECT_EQ(ps::GetPrintSettings(handle, &block), 12);
+    EXPECT_EQ(ps::GetPrintSettings(handle, &block, kTestMaxBlock), 12);
     EXPECT_TRUE(block.data.empty());
     // A close the server refuses leaves the handle open.
     server.SetAnswer(Procedure::CloseSession, Answer::WithStatus(1));
@@ -113,7 +113,7 @@ TEST_F(PeerCalls, FailuresRaiseTheirStatus)
         return [=](PeerCalls& t) { t.StartLocalPeer().SetAnswer(procedure, a); };
     };
     auto callWith = [](rpc::SyntaxId id, WORD opnum) {
-        return [=](RPC_BINDING_HANDLE b) { rpc::CallOnBinding(b, id, opnum, {}); };
+        return [=](RPC_BINDING_HANDLE b) { rpc::CallOnBinding(b, id, opnum, {}, ps::kMaxStatusAnswer); };
     };
     rpc::SyntaxId otherInterface = ps::kInterface;
     otherInterface.uuid.Data1 ^= 1;
@@ -184,7 +184,8 @@ TEST_F(PeerCalls, StubsRefuseWhatCannotBeSent)
     peer::PrintServerPeer& server = StartLocalPeer();
     ps::ConnectionHandle empty;
     ps::SettingsBlock block;
-    EXPECT_EQ(StatusOf([&] { ps::GetPrintSettings(empty, &block); }), static_cast<RPC_STATUS>(RPC_X_SS_IN_NULL_CONTEXT));
+    EXPECT_EQ(StatusOf([&] { ps::GetPrintSettings(empty, &block, kTestMaxBlock); }),
+              static_cast<RPC_STATUS>(RPC_X_SS_IN_NULL_CONTEXT));
     EXPECT_EQ(StatusOf([&] { ps::CloseSession(&empty); }), static_cast<RPC_STATUS>(RPC_X_SS_IN_NULL_CONTEXT));
     EXPECT_EQ(StatusOf([&] { ps::Ping(nullptr); }), static_cast<RPC_STATUS>(RPC_S_INVALID_BINDING));
     EXPECT_TRUE(server.Calls().empty());
@@ -238,7 +239,7 @@ TEST_F(PeerCalls, ABindingFindsARestartedServer)
     EXPECT_EQ(ps::Ping(binding.Get()), 0);
     // The handle belonged to the old server's connection, which is gone.
     ps::SettingsBlock block;
-    EXPECT_EQ(StatusOf([&] { ps::GetPrintSettings(handle, &block); }),
+    EXPECT_EQ(StatusOf([&] { ps::GetPrintSettings(handle, &block, kTestMaxBlock); }),
               static_cast<RPC_STATUS>(RPC_S_CALL_FAILED_DNE));
     EXPECT_EQ(restarted.Calls().size(), 1u);
 }
@@ -253,7 +254,7 @@ TEST_F(PeerCalls, AHandleKeepsItsConnectionUntilItIsClosed)
     }
     // The binding is gone; the handle still reaches its connection.
     ps::SettingsBlock block;
-    EXPECT_EQ(ps::GetPrintSettings(handle, &block), 0);
+    EXPECT_EQ(ps::GetPrintSettings(handle, &block, kTestMaxBlock), 0);
     EXPECT_EQ(server.ClosedConnections(), 0u);
     ASSERT_EQ(ps::CloseSession(&handle), 0);
     // Nothing holds the connection now: it closes.
@@ -269,7 +270,10 @@ TEST_F(PeerCalls, AHandleIsKnownOnlyOnItsConnection)
     // The same handle sent over another connection.
     TestBinding second(nullptr);
     const auto stub = ps::EncodeHandleRequest(handle.Wire());
-    EXPECT_EQ(StatusOf([&] { rpc::CallOnBinding(second.Get(), ps::kInterface, ps::kGetPrintSettings, stub); }),
+    EXPECT_EQ(StatusOf([&] {
+                  rpc::CallOnBinding(second.Get(), ps::kInterface, ps::kGetPrintSettings, stub,
+                                     ps::MaxSettingsAnswer(kTestMaxBlock));
+              }),
               static_cast<RPC_STATUS>(ERROR_INVALID_HANDLE));
     // The server runs a connection's handles down when it ends.
     handle.Reset();

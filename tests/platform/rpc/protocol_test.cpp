@@ -2,120 +2,19 @@
 // with bytes made by a script.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstring>
-#include <functional>
-#include <thread>
 #include <vector>
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/rpc/client_call.h"
-#include "platform/rpc/fragment.h"
+#include "scripted_server.h"
 #include "support/print_server_peer.h"
 #include "wire_bytes.h"
 
 namespace {
 
 namespace ps = rpc::printserver;
-
-// Makes the answer to one PDU received.
-using Step = std::function<std::vector<BYTE>(const rpc::Fragment&)>;
-
-// Listens on a Unix socket and answers each connection's PDUs with the
-// steps in order; after the last step it reads until the client closes.
-class ScriptedServer {
-public:
-    ScriptedServer(const std::string& path, std::vector<Step> steps) : steps_(std::move(steps))
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, path.c_str());
-        listening_ = rpc::UniqueFd(::socket(AF_UNIX, SOCK_STREAM, 0));
-        EXPECT_EQ(::bind(listening_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(listening_.Get(), 4), 0);
-        wake_ = rpc::UniqueFd(::eventfd(0, 0));
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~ScriptedServer()
-    {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto n = ::write(wake_.Get(), &one, sizeof one);
-        thread_.join();
-    }
-
-private:
-    void Run()
-    {
-        for (;;) {
-            pollfd p[2] = {{listening_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
-            ::poll(p, 2, -1);
-            if (p[1].revents)
-                return;
-            rpc::SocketStream stream(rpc::UniqueFd(::accept(listening_.Get(), nullptr, nullptr)));
-            try {
-                for (const Step& step : steps_) {
-                    const rpc::Fragment fragment = ReadOrWake(stream);
-                    stream.Write(step(fragment), rpc::kNoDeadline);
-                }
-                for (;;)
-                    ReadOrWake(stream);
-            } catch (const std::exception&) {
-            }
-        }
-    }
-
-    rpc::Fragment ReadOrWake(rpc::SocketStream& stream)
-    {
-        // The client's fragments are small; a wake-up ends the connection.
-        pollfd p[1] = {{wake_.Get(), POLLIN, 0}};
-        if (::poll(p, 1, 0) > 0)
-            throw std::runtime_error("stopped");
-        return rpc::ReadFragment(stream, 0xFFFF, rpc::DeadlineAfter(5000));
-    }
-
-    std::vector<Step> steps_;
-    rpc::UniqueFd listening_;
-    rpc::UniqueFd wake_;
-    std::thread thread_;
-};
-
-std::vector<BYTE> AckOf(const rpc::Fragment& bind, WORD result = rpc::kContextAccepted, WORD reason = 0,
-                        rpc::SyntaxId transfer = rpc::kNdrSyntax, WORD fragments = 4280)
-{
-    rpc::BindAckBody ack;
-    ack.maxXmitFrag = ack.maxRecvFrag = fragments;
-    ack.secondaryAddress = "\\PIPE\\kw_rastelo";
-    ack.results.push_back({result, reason, transfer});
-    return rpc::EncodeBindAck(bind.header.callId, ack);
-}
-
-Step Accept()
-{
-    return [](const rpc::Fragment& bind) { return AckOf(bind); };
-}
-
-std::vector<BYTE> ResponseOf(DWORD callId, BYTE flags, std::vector<BYTE> stub)
-{
-    rpc::ResponseBody body;
-    body.allocHint = static_cast<DWORD>(stub.size());
-    body.stub = stub;
-    return rpc::EncodeResponse(callId, flags, body);
-}
-
-constexpr BYTE kWhole = rpc::PFC_FIRST_FRAG | rpc::PFC_LAST_FRAG;
-
-std::vector<BYTE> Join(std::vector<std::vector<BYTE>> parts)
-{
-    std::vector<BYTE> out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using namespace scripted;
 
 // A 32-bit value in big-endian order.
 std::string Big32(DWORD v)
@@ -157,7 +56,7 @@ TEST_F(Protocol, AnAnswerInFragmentsIsJoined)
         },
     });
     TestBinding binding(nullptr);
-    EXPECT_EQ(rpc::CallOnBinding(binding.Get(), ps::kInterface, 0, {}).answer.stub, stub);
+    EXPECT_EQ(rpc::CallOnBinding(binding.Get(), ps::kInterface, 0, {}, stub.size()).answer.stub, stub);
 }
 
 TEST_F(Protocol, AnswersOutOfStepAreRefused)

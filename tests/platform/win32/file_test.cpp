@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/copy_file.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/messages.h"
+#include "support/named_pipe.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -140,6 +142,65 @@ TEST(Files, ALeaseBrokenByAnotherOpenerDoesNotEndTheProcess)
     // What the holder of a lease is sent when it is broken.
     ASSERT_EQ(::raise(SIGIO), 0);
     SUCCEED();
+}
+
+TEST(Files, ANamedPipeInAFilesPlaceIsRefusedWithoutWaitingForAWriter)
+{
+    // A job file replaced by a pipe between a folder's listing and its
+    // open: no open of it may wait for the pipe's other end.
+    const struct {
+        const char* name;
+        DWORD access;
+        DWORD share;
+        DWORD disposition;
+    } cases[] = {
+        {"read, shared", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING},
+        {"read, exclusive", GENERIC_READ, 0, OPEN_EXISTING},
+        {"write", GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING},
+        {"write, truncating", GENERIC_WRITE, 0, CREATE_ALWAYS},
+        {"read and write", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS},
+    };
+    TempDir dir;
+    MakeNamedPipe(dir / "job.kpj");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HANDLE h = INVALID_HANDLE_VALUE;
+        DWORD error = 0;
+        EXPECT_TRUE(ReturnsWithoutThePipesOtherEnd(dir / "job.kpj", [&] {
+            h = Open(dir.wide("job.kpj"), c.access, c.share, c.disposition);
+            error = GetLastError();
+        }));
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    // Nor a copy from it.
+    BOOL copied = TRUE;
+    DWORD error = 0;
+    EXPECT_TRUE(ReturnsWithoutThePipesOtherEnd(dir / "job.kpj", [&] {
+        copied = CopyFileW(dir.wide("job.kpj").c_str(), dir.wide("copy.kpj").c_str(), FALSE);
+        error = GetLastError();
+    }));
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy.kpj"));
+}
+
+TEST(Files, ARegularFileOpensForBlockingReadsAndTruncatesOnlyOnceChecked)
+{
+    TempDir dir;
+    std::ofstream(dir / "a.bin") << "0123456789";
+    HANDLE h = Open(dir.wide("a.bin"), GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    // The descriptor was opened without blocking; its reads and writes are
+    // ordinary ones again.
+    EXPECT_EQ(::fcntl(win32::FileDescriptorOf(h), F_GETFL) & O_NONBLOCK, 0);
+    CloseHandle(h);
+    h = Open(dir.wide("a.bin"), GENERIC_WRITE, 0, TRUNCATE_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(h, nullptr), 0u);
+    CloseHandle(h);
 }
 
 TEST(Files, RenameNeverReplacesWithoutTheFlag)

@@ -135,6 +135,11 @@ TEST_F(PrintServerClient, FailuresReachTheOperatorAsTexts)
         {"fetch, block file missing",
          [](PrintServerClient& t) { t.StartLocalPeer().SetSettingsFile((t.pipes_ / "missing.bin").string()); },
          [] { FetchPrintSettings(OpenPrintServerSession("A", "B")); }, "Error (2)."},
+        {"fetch, a block larger than the station takes",
+         [](PrintServerClient& t) {
+             t.StartLocalPeer().SetSettingsBlock(std::vector<BYTE>(kMaxSettingsBlockBytes + 1, 0));
+         },
+         [] { FetchPrintSettings(OpenPrintServerSession("A", "B")); }, kLost},
         {"fetch, connection dropped",
          [](PrintServerClient& t) { t.StartLocalPeer().SetAnswer(Procedure::GetPrintSettings, Answer::Dropped()); },
          [] { FetchPrintSettings(OpenPrintServerSession("A", "B")); }, kLost},

@@ -77,7 +77,7 @@ TEST_F(PrintServerProgram, ServesABlockFileOnThisComputersPipe)
         ps::ConnectionHandle handle;
         ASSERT_EQ(ps::OpenSession(binding.Get(), "STATION7", "operator", &handle), 0);
         ps::SettingsBlock received;
-        ASSERT_EQ(ps::GetPrintSettings(handle, &received), 0);
+        ASSERT_EQ(ps::GetPrintSettings(handle, &received, kTestMaxBlock), 0);
         EXPECT_EQ(received.data, block);
         EXPECT_EQ(ps::CloseSession(&handle), 9);
     }

@@ -2,6 +2,8 @@
 // writes them, byte for byte; JSON descriptions that say the same as a
 // block built in code; and descriptions that name the field that is wrong.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <stdexcept>
 
@@ -9,8 +11,11 @@
 
 #include "platform/spool/default_printers.h"
 #include "platform/spool/devmode.h"
+#include "support/named_pipe.h"
 #include "support/record_bytes.h"
 #include "support/registry_sandbox.h"
+#include "support/temp_dir.h"
+#include "tools/common/JsonFields.h"
 #include "tools/settingswriter/SettingsDescription.h"
 #include "tools/settingswriter/SettingsEncoder.h"
 
@@ -194,6 +199,10 @@ TEST(SettingsDescription, AWrongFieldIsNamed)
         {R"({"images": {"withRotation": 1}})", "images.withRotation: true or false is needed"},
         {R"({"images": {"withSharpen": "yes"}})", "images.withSharpen: true or false is needed"},
         {R"({"printer": {"devmodeBytes": "0g"}})", "printer.devmodeBytes: pairs of hexadecimal digits are needed"},
+        // A sign is no digit, though a number parser takes one.
+        {R"({"printer": {"devmodeBytes": "+1"}})", "printer.devmodeBytes: pairs of hexadecimal digits are needed"},
+        {R"({"printer": {"devmodeBytes": "01 +f"}})", "printer.devmodeBytes: pairs of hexadecimal digits are needed"},
+        {R"({"printer": {"devmodeBytes": "-1"}})", "printer.devmodeBytes: pairs of hexadecimal digits are needed"},
         {R"({"printer": {"devmode": {"orientation": 40000}}})",
          "printer.devmode.orientation: a whole number in range is needed"},
         {R"({"outputProfile": "missing.icc"})", "outputProfile: cannot read /nonexistent/missing.icc"},
@@ -206,5 +215,35 @@ TEST(SettingsDescription, AWrongFieldIsNamed)
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), c.message) << c.json;
         }
+    }
+}
+
+TEST(SettingsDescription, AProfileThatIsNoRegularFileOrTooLargeIsRefused)
+{
+    TempDir dir;
+    MakeNamedPipe(dir / "pipe.icc");
+    // Sparse: its size says it all, no bytes need be written.
+    std::ofstream(dir / "huge.icc").close();
+    std::filesystem::resize_file(dir / "huge.icc", tools::kMaxNamedFileBytes + 1);
+    const struct {
+        const char* json;
+        std::string message;
+    } cases[] = {
+        {R"({"outputProfile": "pipe.icc"})", "outputProfile: cannot read " + (dir / "pipe.icc").string() +
+                                                 ": not a regular file"},
+        {R"({"outputProfile": "huge.icc"})", "outputProfile: cannot read " + (dir / "huge.icc").string() +
+                                                 ": larger than 16 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string message = "accepted";
+        EXPECT_TRUE(ReturnsWithoutThePipesOtherEnd(dir / "pipe.icc", [&] {
+            try {
+                ParseSettingsDescription(c.json, dir.wide());
+            } catch (const std::runtime_error& e) {
+                message = e.what();
+            }
+        }));
+        EXPECT_EQ(message, c.message);
     }
 }

@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include "platform/com/apartment.h"
+#include "tools/common/JsonFields.h"
 #include "tools/jobwriter/ImageRuntime.h"
 #include "tools/jobwriter/JobDescription.h"
 
@@ -30,13 +31,14 @@ std::u16string Wide(const QString& text)
 int Run(const std::string& runtimePath, const std::string& libraryPath, const QString& descriptionPath,
         const QString& outputPath)
 {
-    QFile file(descriptionPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "rastelo-jobwriter: cannot read %s\n", qPrintable(descriptionPath));
+    std::string message;
+    const std::optional<QByteArray> json = tools::ReadDescriptionFile(descriptionPath, message);
+    if (!json) {
+        std::fprintf(stderr, "rastelo-jobwriter: %s\n", message.c_str());
         return 1;
     }
     const QString folder = QFileInfo(descriptionPath).absolutePath();
-    const jobwriter::JobDescription job = jobwriter::ParseJobDescription(file.readAll(), Wide(folder));
+    const jobwriter::JobDescription job = jobwriter::ParseJobDescription(*json, Wide(folder));
     const jobwriter::ImageRuntime runtime(runtimePath, libraryPath);
     const HRESULT hr =
         jobwriter::WriteJobDescription(Wide(QFileInfo(outputPath).absoluteFilePath()), job, runtime);

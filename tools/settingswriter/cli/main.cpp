@@ -2,13 +2,14 @@
 // as the print server sends it. See tools/settingswriter/README.md.
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
+#include "tools/common/JsonFields.h"
 #include "tools/settingswriter/SettingsDescription.h"
 
 namespace {
@@ -21,13 +22,14 @@ constexpr const char* kUsage =
 
 int Run(const QString& descriptionPath, const QString& outputPath)
 {
-    QFile file(descriptionPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "rastelo-settingswriter: cannot read %s\n", qPrintable(descriptionPath));
+    std::string message;
+    const std::optional<QByteArray> json = tools::ReadDescriptionFile(descriptionPath, message);
+    if (!json) {
+        std::fprintf(stderr, "rastelo-settingswriter: %s\n", message.c_str());
         return 1;
     }
     const QString folder = QFileInfo(descriptionPath).absolutePath();
-    const auto description = settingswriter::ParseSettingsDescription(file.readAll(), folder.toStdU16String());
+    const auto description = settingswriter::ParseSettingsDescription(*json, folder.toStdU16String());
     const std::vector<BYTE> bytes = settingswriter::EncodeSettingsDescription(description);
     // Whole or not at all: a print server must never serve half a block.
     QSaveFile out(outputPath);
