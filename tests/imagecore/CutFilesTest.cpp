@@ -93,6 +93,11 @@ const PhotoForm kForms[] = {
     {"tiff_strip_past_the_end", [] { return TiffWithStripPastTheEnd(); }, false},
 };
 
+void PrintTo(const PhotoForm& form, std::ostream* out)
+{
+    *out << form.name;
+}
+
 class PhotoForms : public ImageCoreTest, public ::testing::WithParamInterface<PhotoForm> {};
 
 } // namespace

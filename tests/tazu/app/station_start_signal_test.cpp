@@ -92,13 +92,16 @@ struct StartRun {
 TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
 {
     // The splash hands over 3 s after the main dialog is made, which comes
-    // soon after the orderly end is installed.
+    // soon after the orderly end is installed (later on a busy machine), so
+    // the moments in the splash's wait are spread over its length.
     const Moment moments[] = {
         {"the first instant", Hook::Held, 0ms},
         {"the orderly end just installed", Hook::Caught, 0ms},
         {"settings loaded, dialog made", Hook::Caught, 100ms},
-        {"the splash waiting", Hook::Caught, 800ms},
-        {"the splash about to hand over", Hook::Caught, 2000ms},
+        {"the splash waiting (0.7 s)", Hook::Caught, 700ms},
+        {"the splash waiting (1.4 s)", Hook::Caught, 1400ms},
+        {"the splash waiting (2.1 s)", Hook::Caught, 2100ms},
+        {"the splash waiting (2.8 s)", Hook::Caught, 2800ms},
         {"the main window shown", Hook::Fetched, 0ms},
         {"the main window working", Hook::Fetched, 500ms},
     };
