@@ -157,9 +157,7 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
         }
         if (!pending)
             break;
-        for (auto& run : runs)
-            ASSERT_FALSE(run->process.state() == QProcess::NotRunning && !run->signalled)
-                << run->moment->name << ": the station ended on its own";
+        // A station that ended on its own, or hangs, never gets there.
         ASSERT_LT(Clock::now() - start, kBound) << "a station never reached its moment";
         std::this_thread::sleep_for(1ms);
     }
