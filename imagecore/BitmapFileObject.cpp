@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "imagecore/ComCall.h"
+#include "imagecore/ImageCompleteness.h"
 #include "imagecore/ImageErrors.h"
 
 namespace imagecore {
@@ -48,6 +49,9 @@ HRESULT BitmapFile::Open(BSTR path)
         if (FAILED(opened))
             return opened;
         info_ = ReadImageInfo(file);
+        // A file cut short is refused here, where it is cheap to tell, and
+        // not first when its page is printed.
+        CheckImageComplete(file);
         fileBytes_ = file.Size();
         open_ = true;
         return S_OK;

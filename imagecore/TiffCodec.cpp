@@ -254,6 +254,33 @@ ImageInfo ReadTiffInfo(ByteSource& source)
     return info;
 }
 
+void CheckTiffComplete(ByteSource& source)
+{
+    TiffIo io;
+    TiffPtr tif = OpenForReading(io, source);
+    const std::uint64_t fileBytes = source.Size();
+    tdir_t pages = 0;
+    do {
+        if (++pages > kMaxFrames)
+            ThrowUnsupported("too many TIFF pages");
+        // Checked first: the size bounds the number of strips or tiles.
+        CurrentSize(tif.get());
+        TIFF* t = tif.get();
+        const std::uint32_t count = TIFFIsTiled(t) ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            int failed = 0;
+            const std::uint64_t offset = TIFFGetStrileOffsetWithErr(t, i, &failed);
+            const std::uint64_t bytes = failed ? 0 : TIFFGetStrileByteCountWithErr(t, i, &failed);
+            if (failed)
+                Fail(io, source, "TIFF strip table");
+            if (bytes > 0 && (offset > fileBytes || bytes > fileBytes - offset))
+                ThrowBadData("TIFF data cut short: a strip or tile lies past the end of the file");
+        }
+    } while (TIFFReadDirectory(tif.get()));
+    if (!io.error.empty())
+        Fail(io, source, "TIFF directory");
+}
+
 DecodedImage DecodeTiff(ByteSource& source, LONG frame, DecodeProgress* progress)
 {
     TiffIo io;

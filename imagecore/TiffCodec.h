@@ -11,6 +11,9 @@
 namespace imagecore {
 
 ImageInfo ReadTiffInfo(ByteSource& source);
+// Throws kBadImageData when a strip or tile of any page lies past the end of
+// the file (see ImageCompleteness.h).
+void CheckTiffComplete(ByteSource& source);
 DecodedImage DecodeTiff(ByteSource& source, LONG frame, DecodeProgress* progress);
 std::vector<BYTE> EncodeTiff(const Pixels& pixels, LONG dpiX, LONG dpiY, const std::vector<BYTE>* profile);
 

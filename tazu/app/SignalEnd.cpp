@@ -6,6 +6,7 @@
 
 #include <QSocketNotifier>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -30,13 +31,31 @@ void OnSignal(int signal)
     throw std::system_error(errno, std::generic_category(), what);
 }
 
+void MaskSignals(int how)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : CSignalEnd::kSignals)
+        sigaddset(&set, signal);
+    ::pthread_sigmask(how, &set, nullptr);
+}
+
 } // namespace
+
+void CSignalEnd::HoldSignals()
+{
+    MaskSignals(SIG_BLOCK);
+}
 
 CSignalEnd::CSignalEnd(std::function<void()> onSignal) : m_onSignal(std::move(onSignal))
 {
     int fds[2];
-    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        const int error = errno;
+        Release();
+        errno = error;
         ThrowErrno("pipe2");
+    }
     m_readFd = fds[0];
     m_writeFd = fds[1];
     g_writeFd.store(m_writeFd);
@@ -56,6 +75,8 @@ CSignalEnd::CSignalEnd(std::function<void()> onSignal) : m_onSignal(std::move(on
     }
     m_notifier = std::make_unique<QSocketNotifier>(m_readFd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &CSignalEnd::OnActivated);
+    // A signal held until now is handled at once: it goes into the pipe.
+    MaskSignals(SIG_UNBLOCK);
 }
 
 CSignalEnd::~CSignalEnd()
@@ -76,6 +97,8 @@ void CSignalEnd::Release()
     if (m_writeFd >= 0)
         ::close(m_writeFd);
     m_readFd = m_writeFd = -1;
+    // Without the handlers a held signal must still end the process.
+    MaskSignals(SIG_UNBLOCK);
 }
 
 bool CSignalEnd::Drain()

@@ -7,7 +7,9 @@
 //
 // One object at a time; while it lives the three signals no longer end the
 // process at once, and a signal that arrives before any event loop runs is
-// kept in the pipe until one does (or until Received is asked).
+// kept in the pipe until one does (or until Received is asked). A program
+// that calls HoldSignals first thing keeps one that comes even before the
+// object exists.
 #pragma once
 
 #include <array>
@@ -23,10 +25,18 @@ class CSignalEnd : public QObject {
 public:
     static constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
 
-    // Installs the handlers; onSignal runs on the GUI thread, inside an
-    // event loop, once for each batch of signals read. Needs the Qt
-    // application. Throws std::system_error when the pipe or a handler
-    // cannot be made; nothing is left installed then.
+    // Blocks the three signals in the calling thread and in the threads it
+    // starts from then on, so that one that arrives before the object is
+    // made waits for it instead of ending the process. Called by the
+    // thread that makes the object.
+    static void HoldSignals();
+
+    // Installs the handlers, then unblocks the signals in the calling
+    // thread, so that one held since HoldSignals arrives now. onSignal runs
+    // on the GUI thread, inside an event loop, once for each batch of
+    // signals read. Needs the Qt application. Throws std::system_error when
+    // the pipe or a handler cannot be made; nothing is left installed then,
+    // and the signals are unblocked all the same.
     explicit CSignalEnd(std::function<void()> onSignal);
     // Puts back the handlers that were there before.
     ~CSignalEnd() override;
@@ -38,7 +48,8 @@ public:
     bool Received();
 
 private:
-    // Puts back the handlers installed so far and closes the pipe.
+    // Puts back the handlers installed so far, closes the pipe and unblocks
+    // the signals.
     void Release();
     // Empties the pipe; true when it held anything.
     bool Drain();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
 
@@ -70,6 +71,25 @@ void EndMainDialog(QDialog& mainDialog)
     mainDialog.done(0);
 }
 
+// Runs the dialog modally as exec() does, except that an end that comes
+// while the dialog is being shown counts. Its showing hands over from the
+// splash in an event loop of its own, where a signal may end the dialog
+// before exec() has started its loop; exec() would then wait for ever on a
+// hidden dialog that nothing can end any more.
+void RunModal(QDialog& dialog)
+{
+    bool ended = false;
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    dialog.setAttribute(Qt::WA_ShowModal, true);
+    dialog.show();
+    if (!ended)
+        loop.exec(QEventLoop::DialogExec);
+}
+
 } // namespace
 
 CTazuEXE::CTazuEXE(MainDialogMaker makeMainDialog) : m_makeMainDialog(std::move(makeMainDialog)) {}
@@ -116,7 +136,7 @@ BOOL CTazuEXE::InitInstance()
     std::unique_ptr<QDialog> mainDialog = m_makeMainDialog();
     running = mainDialog.get();
     if (!signalEnd || !signalEnd->Received())
-        mainDialog->exec();
+        RunModal(*mainDialog);
     else
         mainDialog->done(0);
     running = nullptr;

@@ -44,15 +44,15 @@ bool CBitmapDC::Create(int width, int height, int dpiX, int dpiY)
     return true;
 }
 
-bool CBitmapDC::Save(const CString& path, const LUTValues& lut, const SharpenValues& sharpen, LONG format,
-                     LONG quality, int quarterTurns)
+HRESULT CBitmapDC::Save(const CString& path, const LUTValues& lut, const SharpenValues& sharpen, LONG format,
+                        LONG quality, int quarterTurns)
 {
     if (m_previous) {
         SelectObject(m_previous);
         m_previous = nullptr;
     }
     if (!m_bitmap)
-        return false;
+        return E_UNEXPECTED;
     ComPtr<IBitmap> bitmap;
     HRESULT hr = CreateRuntimeObject(oztImage::CLSID_BitmapObject, bitmap);
     if (FAILED(hr))
@@ -72,8 +72,10 @@ bool CBitmapDC::Save(const CString& path, const LUTValues& lut, const SharpenVal
             FAILED(hr = sharpening->Sharpen(sharpen.Kernel, sharpen.Strength)))
             _com_issue_error(hr);
     }
-    if (quarterTurns != 0 && FAILED(bitmap->Rotate(quarterTurns * 0.25)))
-        return false;
+    if (quarterTurns != 0 && FAILED(hr = bitmap->Rotate(quarterTurns * 0.25)))
+        return hr;
     const LONG saveQuality = format == oztImage::kBitmapFormatJpeg ? quality : 0;
-    return bitmap->SaveFile(_bstr_t(path.GetString()), format, 0, saveQuality) == S_OK;
+    hr = bitmap->SaveFile(_bstr_t(path.GetString()), format, 0, saveQuality);
+    // Anything but S_OK is no file written.
+    return hr == S_OK ? S_OK : FAILED(hr) ? hr : E_FAIL;
 }

@@ -19,12 +19,12 @@ public:
 
     // Writes the picture to path in the format (and the quality for
     // format 10), after the LUT (when not empty), the sharpening (when on)
-    // and the quarter turns. True when the file was written whole; the
-    // runtime leaves no file otherwise. A failure of the runtime other than
-    // a missing interface is raised as _com_error. The DC draws no more
-    // afterwards.
-    bool Save(const CString& path, const LUTValues& lut, const SharpenValues& sharpen, LONG format, LONG quality,
-              int quarterTurns);
+    // and the quarter turns. S_OK when the file was written whole; else
+    // why the turn or the write failed, and the runtime leaves no file.
+    // Other failures of the runtime, but a missing interface, are raised as
+    // _com_error. The DC draws no more afterwards.
+    HRESULT Save(const CString& path, const LUTValues& lut, const SharpenValues& sharpen, LONG format, LONG quality,
+                 int quarterTurns);
 
 private:
     HBITMAP m_bitmap = nullptr;

@@ -5,6 +5,9 @@
 #include "Almek/CurrentException.h"
 #include "oztImage/Units.h"
 #include "platform/win32/copy_file.h"
+#include "platform/win32/hresult.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/messages.h"
 #include "tazu/page/Page.h"
 #include "tazu/page/PagePlacement.h"
 #include "tazu/printto/AutoRotation.h"
@@ -19,6 +22,23 @@ constexpr int kPartsDpi = 150;
 // The largest side of an image file in pixels, as the image runtime
 // takes them.
 constexpr float kMaxPixels = 65535;
+
+// Where and why an image file could not be written.
+CString WriteFailureText(const CString& path, HRESULT failure)
+{
+    std::u16string reason;
+    if (!FormatSystemMessageW(static_cast<DWORD>(failure), reason) || reason.empty()) {
+        CString code;
+        code.Format(u"error 0x%08X", static_cast<unsigned>(failure));
+        reason = code.GetString();
+    }
+    StripTrailingNewlines(reason);
+    CString format;
+    format.LoadString(IDS_CANNOT_WRITE_BITMAP);
+    CString text;
+    text.Format(format.GetString(), path.GetString(), reason.c_str());
+    return text;
+}
 
 } // namespace
 
@@ -101,8 +121,10 @@ bool CPrintToBitmap::PrintPages(CPage* page)
 bool CPrintToBitmap::CopyImageFile(int from, int to)
 {
     const CString target = GetImageFileName(to);
-    if (!CopyFileW(GetImageFileName(from), target, FALSE))
+    if (!CopyFileW(GetImageFileName(from), target, FALSE)) {
+        LastError().SetFromText(WriteFailureText(target, HRESULT_FROM_WIN32(GetLastError())));
         return false;
+    }
     AddBatchOutput(target);
     return true;
 }
@@ -138,8 +160,10 @@ bool CPrintToBitmap::PutOut(CPage& page, int partIndex, const CutMarks::Segment*
                                           static_cast<float>(pixelsY) / dpi, 0);
         if (!RenderOnto(dc, page, rect, frame, partIndex, part))
             return false;
-        if (!dc.Save(name, m_lut, m_sharpen, Settings().imageFormat, Settings().imageQuality, quarterTurns)) {
-            LastError().SetFromResource(IDS_CANNOT_WRITE_BITMAP);
+        const HRESULT saved =
+            dc.Save(name, m_lut, m_sharpen, Settings().imageFormat, Settings().imageQuality, quarterTurns);
+        if (saved != S_OK) {
+            LastError().SetFromText(WriteFailureText(name, saved));
             return false;
         }
     } catch (...) {

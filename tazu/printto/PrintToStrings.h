@@ -5,5 +5,5 @@
 
 enum PrintToStringId : UINT {
     IDS_CANNOT_CREATE_BITMAP_DC = 689, // "Cannot create bitmap device context."
-    IDS_CANNOT_WRITE_BITMAP = 690,     // "Cannot write bitmap file."
+    IDS_CANNOT_WRITE_BITMAP = 690,     // "Cannot write bitmap file \"%s\": %s" (path, reason)
 };

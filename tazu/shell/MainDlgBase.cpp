@@ -18,12 +18,24 @@ void CMainDlg_Base::accept() {}
 
 void CMainDlg_Base::reject() {}
 
+void CMainDlg_Base::done(int result)
+{
+    m_ended = true;
+    // The waits run event loops of their own, in which a request to end
+    // from outside (a signal) can arrive.
+    CSplashWnd::EndWait();
+    QDialog::done(result);
+}
+
 void CMainDlg_Base::showEvent(QShowEvent* event)
 {
     if (!m_created) {
         m_created = true;
         OnCreate();
-        OnInitDialog();
+        // Ended during the hand-over: nothing is connected or armed after
+        // the end's work has run.
+        if (!m_ended)
+            OnInitDialog();
     }
     QDialog::showEvent(event);
 }

@@ -31,6 +31,10 @@ public slots:
     // OK and Cancel do nothing.
     void accept() override;
     void reject() override;
+    // Ends the dialog. An end that comes while the splash hands over, or
+    // while the About box waits, ends that wait at once; a window ended
+    // before it was initialised is not initialised any more.
+    void done(int result) override;
 
 protected:
     // The window's creation, then its initialisation, when it is first
@@ -50,4 +54,5 @@ protected:
 private:
     CPacks m_packs;
     bool m_created = false;
+    bool m_ended = false;
 };

@@ -233,7 +233,7 @@ void CMainDlg_RIP::Shutdown()
 
 void CMainDlg_RIP::done(int result)
 {
-    QDialog::done(result);
+    CMainDlg_Base::done(result);
     OnDestroy();
 }
 

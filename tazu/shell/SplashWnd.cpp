@@ -157,6 +157,12 @@ void CSplashWnd::WaitForClose()
     Destroy();
 }
 
+void CSplashWnd::EndWait()
+{
+    if (g_waitLoop)
+        g_waitLoop->quit();
+}
+
 void CSplashWnd::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_closeTimer.timerId()) {

@@ -30,6 +30,9 @@ public:
     // timer runs out or a key or mouse button is pressed in any window (the
     // key or click still reaches its window).
     static void WaitForClose();
+    // Ends a wait that runs now, as a key press would: the splash goes and
+    // the wait returns. Nothing when no wait runs.
+    static void EndWait();
     // The splash shown now, or null.
     static CSplashWnd* Current();
 

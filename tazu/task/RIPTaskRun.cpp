@@ -12,6 +12,7 @@
 #include "tazu/output/OutputSettings.h"
 #include "tazu/page/Page.h"
 #include "tazu/printto/PrintTo.h"
+#include "tazu/rip/ImageFile.h"
 #include "tazu/ripfile/RIPJobNames.h"
 #include "tazu/task/RIPTaskThread.h"
 
@@ -67,6 +68,8 @@ void CRIPTask::CMyThread::RunBatch()
             if (!page || IsStopRequested())
                 break;
             r = RIPPage(page, output);
+            if (!r)
+                NoteFailedPage(*page);
         }
         // The one sample of the stop: what it says decides both whether the
         // file is kept and how the run is reported.
@@ -107,7 +110,7 @@ void CRIPTask::CMyThread::FailToBegin()
     // be given back.
     emit m_task.batchError(m_batch);
     m_errorText.SetFromText(GetUnexpectedErrorText(), FormatSourceLine(__FILE__, __LINE__));
-    m_task.m_lastError = m_errorText;
+    m_task.m_lastError = NamedErrorText();
     m_task.m_pages.clear();
     m_task.m_batch.reset();
     m_batch.reset();
@@ -128,7 +131,7 @@ void CRIPTask::CMyThread::EndRun(bool result, bool stopped)
             m_errorText.SetFromText(m_task.m_output->GetErrorText());
         // A failure says why, whatever failed to say it.
         m_errorText.SetFromText(GetUnexpectedErrorText());
-        m_task.m_lastError = m_errorText;
+        m_task.m_lastError = NamedErrorText();
     }
     m_task.m_batch.reset();
     m_batch.reset();
@@ -144,6 +147,32 @@ void CRIPTask::CMyThread::GoIdle(bool failed)
         emit m_task.printerError();
     else
         emit m_task.printerFinished();
+}
+
+void CRIPTask::CMyThread::NoteFailedPage(const CPage& page)
+{
+    const std::shared_ptr<CImageFile> image = page.GetImageFile();
+    if (image && !image->IsScript()) {
+        if (const std::shared_ptr<CImageSource> source = image->GetSource())
+            m_failedFile = source->GetFoundPath();
+    }
+}
+
+CString CRIPTask::CMyThread::NamedErrorText() const
+{
+    CString name;
+    CString file = m_failedFile;
+    if (m_batch) {
+        name = m_batch->GetName().IsEmpty() ? m_batch->GetTitle() : m_batch->GetName();
+        const std::shared_ptr<CImageSource>& source = m_batch->GetSource();
+        if (file.IsEmpty() && source)
+            file = source->GetFoundPath();
+    }
+    CString text;
+    text.Format(u"Job \"%s\"", name.GetString());
+    if (!file.IsEmpty())
+        text += CString(u", file \"") + file + u"\"";
+    return text + u": " + m_errorText;
 }
 
 bool CRIPTask::CMyThread::IsStopRequested() const

@@ -32,6 +32,12 @@ private:
     // Sets the idle event and then sends the run's last signal.
     void GoIdle(bool failed);
     bool IsStopRequested() const;
+    // Keeps the file of the page when it is a bitmap page.
+    void NoteFailedPage(const CPage& page);
+    // The run's error text as the owner shows it: the job and a file to
+    // look at (the failed bitmap page's own, else the job's) before the
+    // reason, since the batch has left the monitor by the time it is read.
+    CString NamedErrorText() const;
 
     // The job file of the batch with a page table of pageCount zeros.
     bool CreateRIPJobFile(DWORD pageCount);
@@ -50,6 +56,10 @@ private:
     std::shared_ptr<CBatch> m_batch;
     CErrorText m_errorText;
     std::optional<CRIPJobFile> m_jobFile;
+    // The file of the bitmap page whose RIP failed, when one did. Only its
+    // name is kept: the page holds its source, which goes back to the hot
+    // folder when the run lets go of it.
+    CString m_failedFile;
     // The idle event was set: the task may be gone.
     bool m_wentIdle = false;
 };

@@ -119,6 +119,8 @@ Bytes MakeJpeg(const TestPicture& picture, int quality, int dpi, const Bytes& ic
     c.arith_code = coding == JpegCoding::Arithmetic;
     if (coding == JpegCoding::Progressive)
         jpeg_simple_progression(&c);
+    if (coding == JpegCoding::Restarts)
+        c.restart_in_rows = 1;
     if (dpi) {
         c.density_unit = 1;
         c.X_density = c.Y_density = static_cast<UINT16>(dpi);

@@ -27,8 +27,9 @@ using Bytes = std::vector<std::uint8_t>;
 // A 24-bit bottom-up BMP with BITMAPINFOHEADER (resolution in dpi, 0: none).
 Bytes MakeBmp(const TestPicture& picture, int dpi = 0);
 // How MakeJpeg codes: libjpeg's default baseline, baseline with optimised
-// Huffman tables, progressive (optimised tables), or arithmetic-coded.
-enum class JpegCoding { Baseline, Optimised, Progressive, Arithmetic };
+// Huffman tables, progressive (optimised tables), arithmetic-coded, or
+// baseline with a restart marker after every row of blocks.
+enum class JpegCoding { Baseline, Optimised, Progressive, Arithmetic, Restarts };
 Bytes MakeJpeg(const TestPicture& picture, int quality = 95, int dpi = 0, const Bytes& icc = {},
                JpegCoding coding = JpegCoding::Baseline);
 Bytes MakePng(const TestPicture& picture, int dpi = 0, bool alphaHalf = false);

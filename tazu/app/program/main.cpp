@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/mfc/winapp.h"
+#include "tazu/app/SignalEnd.h"
 #include "tazu/app/StationLock.h"
 #include "tazu/app/TazuEXE.h"
 #include "tazu/shell/Resources.h"
@@ -13,6 +14,9 @@ CTazuEXE theApp;
 
 int main(int argc, char** argv)
 {
+    // A stop request that comes while the station starts waits until the
+    // station can end in order (CTazuEXE's start-up takes it over).
+    CSignalEnd::HoldSignals();
     // Held until the end of the process, before anything of the station
     // runs: its start gives back every file that carries its claim.
     CStationLock stationLock;

@@ -1,10 +1,12 @@
 // Image files as hot folders and job files bring them (JPEG, PNG, TIFF,
-// BMP): described, decoded whole, decoded at a small size (a reduced JPEG
-// decode or a TIFF page, then resampled), and each later frame decoded.
+// BMP): described, checked for completeness, decoded whole, decoded at a
+// small size (a reduced JPEG decode or a TIFF page, then resampled), and
+// each later frame decoded.
 #include <algorithm>
 
 #include "FuzzEnvironment.h"
 #include "imagecore/ImageCodec.h"
+#include "imagecore/ImageCompleteness.h"
 #include "imagecore/ImageError.h"
 
 namespace fuzz {
@@ -34,6 +36,11 @@ void ImageFiles(Input input)
     try {
         imagecore::MemorySource source(input);
         frames = static_cast<LONG>(imagecore::ReadImageInfo(source).frames.size());
+    } catch (const imagecore::ImageError&) {
+    }
+    try {
+        imagecore::MemorySource source(input);
+        imagecore::CheckImageComplete(source);
     } catch (const imagecore::ImageError&) {
     }
     Decode(input, {});

@@ -58,4 +58,26 @@ TEST(SignalEnd, SignalsReachTheEventLoop)
     ::sigaction(SIGHUP, &saved, nullptr);
 }
 
+// A signal that comes while a program holds the signals, before the object
+// is made, does not end the process: it reaches the object once made.
+TEST(SignalEnd, ASignalHeldBeforeTheObjectReachesIt)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    CSignalEnd::HoldSignals();
+    ::raise(SIGTERM);
+    int calls = 0;
+    QEventLoop loop;
+    CSignalEnd end([&] {
+        ++calls;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(calls, 1);
+}
+
 } // namespace

@@ -267,28 +267,37 @@ TEST_F(ImageFiles, ABatchWhoseJobFileIsNotKeptRemovesItsFilesOnly)
     EXPECT_EQ(OutNames(), (std::vector<std::string>{"kept#1.spl"}));
 }
 
+// A file that cannot be written is named, with the reason.
 TEST_F(ImageFiles, FailuresGiveTheirTexts)
 {
+    const std::string file = (Out() / "job#1.spl").string();
     const struct {
         const char* what;
         std::function<void(OutputSettings&)> change;
         float width;
-        const char16_t* text;
+        bool folderGone;
+        std::string text;
     } cases[] = {
-        {"no resolution", [](OutputSettings& s) { s.resolution = 0; }, 2, u"Cannot create bitmap device context."},
-        {"a size no file can have", {}, 700, u"Cannot create bitmap device context."},
-        {"a format the runtime does not write", [](OutputSettings& s) { s.imageFormat = 99; }, 2,
-         u"Cannot write bitmap file."},
+        {"no resolution", [](OutputSettings& s) { s.resolution = 0; }, 2, false,
+         "Cannot create bitmap device context."},
+        {"a size no file can have", {}, 700, false, "Cannot create bitmap device context."},
+        {"a format the runtime does not write", [](OutputSettings& s) { s.imageFormat = 99; }, 2, false,
+         "Cannot write bitmap file \"" + file + "\": A parameter is not valid."},
+        {"the output folder is gone", {}, 2, true,
+         "Cannot write bitmap file \"" + file + "\": The file could not be found."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.change)
             Settings(c.change);
+        if (c.folderGone)
+            std::filesystem::remove_all(Out());
         ScriptedPage page;
         page.size = {c.width, 1};
         auto output = CPrintTo::Create();
         EXPECT_FALSE(RunBatch(*output, {&page}));
-        EXPECT_EQ(output->GetErrorText().ToUtf8(), CString(c.text).ToUtf8());
+        EXPECT_EQ(output->GetErrorText().ToUtf8(), c.text);
+        std::filesystem::create_directories(Out());
         EXPECT_TRUE(OutNames().empty());
         Settings([](OutputSettings& s) {
             s.resolution = 100;

@@ -152,6 +152,8 @@ TEST_F(RIPTask, OnlyAKeptJobFileMarksItsSourcePrinted)
     }
 }
 
+// The text names the job and a file to look at: the failed bitmap page's
+// own, else the job's.
 TEST_F(RIPTask, AFailedRunSaysWhyAndLeavesNothingOfTheBatch)
 {
     const struct {
@@ -160,34 +162,41 @@ TEST_F(RIPTask, AFailedRunSaysWhyAndLeavesNothingOfTheBatch)
         // Deletes the picture of the first page, so it has no image.
         bool lostPicture;
         Events events;
-        const char* text;
+        // The page whose file the text names (1-based), 0 for the job's.
+        int namedPage;
+        const char* reason;
     } cases[] = {
         {"the output cannot open", [](ScriptedOutput& o) { o.failOpen = true; }, false,
-         {"batchStarted", "batchError", "printerError"}, "The printer is switched off."},
+         {"batchStarted", "batchError", "printerError"}, 0, "The printer is switched off."},
         {"the first page's output fails", [](ScriptedOutput& o) { o.failPage = 1; }, false,
-         {"batchStarted", "page 1 started", "page 1 failed", "batchError", "printerError"}, "The paper ran out."},
+         {"batchStarted", "page 1 started", "page 1 failed", "batchError", "printerError"}, 1, "The paper ran out."},
         {"the second page's output fails", [](ScriptedOutput& o) { o.failPage = 2; }, false,
          {"batchStarted", "page 1 started", "page 1 finished", "page 2 started", "page 2 failed", "batchError",
           "printerError"},
-         "The paper ran out."},
+         2, "The paper ran out."},
         {"the first page has no picture", {}, true,
-         {"batchStarted", "page 1 started", "page 1 failed", "batchError", "printerError"}, nullptr},
+         {"batchStarted", "page 1 started", "page 1 failed", "batchError", "printerError"}, 1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MakeScriptedTask(c.arrange);
+        const int firstPage = 3 * static_cast<int>(&c - cases);
         const QList<std::shared_ptr<CPage>> pages = Pages(3);
         if (c.lostPicture)
-            fs::remove(dir_ / ("page" + std::to_string(3 * (&c - cases)) + ".png"));
+            fs::remove(dir_ / ("page" + std::to_string(firstPage) + ".png"));
         std::shared_ptr<CBatch> batch = Batch(u"t");
         const std::weak_ptr<CBatch> held = batch;
         Run(std::move(batch), pages);
         EXPECT_EQ(events_, c.events);
         EXPECT_FALSE(runningAtEnd_);
-        const CString text = task_->GetErrorText();
-        EXPECT_FALSE(text.IsEmpty());
-        if (c.text) {
-            EXPECT_EQ(Utf8(text), c.text);
+        const std::string text = Utf8(task_->GetErrorText());
+        const fs::path file =
+            c.namedPage ? dir_ / ("page" + std::to_string(firstPage + c.namedPage - 1) + ".png") : dir_ / "source.kpj";
+        const std::string named = "Job \"t\", file \"" + file.string() + "\": ";
+        EXPECT_EQ(text.substr(0, named.size()), named) << text;
+        EXPECT_GT(text.size(), named.size()) << text;
+        if (c.reason) {
+            EXPECT_EQ(text.substr(named.size()), c.reason);
         }
         EXPECT_TRUE(FileNames(Rip()).empty());
         EXPECT_TRUE(FileNames(Documents()).empty());
@@ -207,6 +216,8 @@ TEST_F(RIPTask, AJobFileThatCannotBeCreatedReleasesTheBatch)
     EXPECT_EQ(events_, (Events{"batchError", "printerError"}));
     EXPECT_FALSE(task_->IsRunning());
     EXPECT_NE(Utf8(task_->GetErrorText()).find("RIPJobFile"), std::string::npos) << Utf8(task_->GetErrorText());
+    const std::string named = "Job \"t\", file \"" + (dir_ / "source.kpj").string() + "\": ";
+    EXPECT_EQ(Utf8(task_->GetErrorText()).rfind(named, 0), 0u) << Utf8(task_->GetErrorText());
     EXPECT_TRUE(held.expired());
     EXPECT_TRUE(output_->calls.empty());
 }
