@@ -47,7 +47,8 @@ QRegion MapRect(const QTransform& t, const RECT& rect, const QRect& device)
         const QRect r = NormalRect(a.x(), a.y(), b.x(), b.y());
         return r.isEmpty() ? QRegion() : QRegion(r);
     }
-    return QRegion(ClipPolygon(MapCorners(t, rect).toPolygon(), PolygonBounds(device)), Qt::WindingFill);
+    // Cut before rounding: corners past the range of int keep their place.
+    return QRegion(ClipPolygon(MapCorners(t, rect), PolygonBounds(device)), Qt::WindingFill);
 }
 
 int RegionType(const QRegion& region)

@@ -26,10 +26,16 @@ struct Side {
     {
         const double av = axis == 0 ? a.x : a.y;
         const double bv = axis == 0 ? b.x : b.y;
-        const double t = (limit - av) / (bv - av);
+        const double ao = axis == 0 ? a.y : a.x;
+        const double bo = axis == 0 ? b.y : b.x;
+        // Halved, the differences of coordinates near the ends of the double
+        // range stay finite; halving is exact, so t is the same as unhalved.
+        const double t = (limit * 0.5 - av * 0.5) / (bv * 0.5 - av * 0.5);
+        const double span = bo - ao;
+        const double other = std::isfinite(span) ? ao + t * span : ao * (1 - t) + bo * t;
         if (axis == 0)
-            return Point{limit, a.y + t * (b.y - a.y)};
-        return Point{a.x + t * (b.x - a.x), limit};
+            return Point{limit, other};
+        return Point{other, limit};
     }
 };
 
@@ -50,20 +56,32 @@ std::vector<Point> ClipToSide(const std::vector<Point>& in, const Side& side)
     return out;
 }
 
+bool Within(const QPoint& p, const QRect& bounds)
+{
+    return p.x() >= bounds.left() && p.x() <= bounds.right() + 1 && p.y() >= bounds.top() &&
+           p.y() <= bounds.bottom() + 1;
+}
+
 } // namespace
 
-QPolygon ClipPolygon(const QPolygon& polygon, const QRect& bounds)
+QPolygon ClipPolygon(const QPolygonF& polygon, const QRect& bounds)
 {
-    const bool inside = std::all_of(polygon.begin(), polygon.end(), [&](const QPoint& p) {
-        return p.x() >= bounds.left() && p.x() <= bounds.right() + 1 && p.y() >= bounds.top() &&
-               p.y() <= bounds.bottom() + 1;
+    const bool finite = std::all_of(polygon.begin(), polygon.end(), [](const QPointF& p) {
+        return std::isfinite(p.x()) && std::isfinite(p.y());
+    });
+    if (!finite)
+        return QPolygon();
+    // Points that round into `bounds` are only rounded, as a polygon that was
+    // never cut; |v| < 2^31 keeps that rounding within int.
+    const bool inside = std::all_of(polygon.begin(), polygon.end(), [&](const QPointF& p) {
+        return std::fabs(p.x()) < 2147483647.0 && std::fabs(p.y()) < 2147483647.0 && Within(p.toPoint(), bounds);
     });
     if (inside)
-        return polygon;
+        return polygon.toPolygon();
     std::vector<Point> points;
     points.reserve(static_cast<size_t>(polygon.size()));
-    for (const QPoint& p : polygon)
-        points.push_back(Point{static_cast<double>(p.x()), static_cast<double>(p.y())});
+    for (const QPointF& p : polygon)
+        points.push_back(Point{p.x(), p.y()});
     // Right and bottom edges of a QRect are its last pixels; the polygon may
     // reach one past them, to the far side of those pixels.
     const Side sides[] = {{0, static_cast<double>(bounds.left()), false},
@@ -82,10 +100,23 @@ QPolygon ClipPolygon(const QPolygon& polygon, const QRect& bounds)
     return out;
 }
 
+QPolygon ClipPolygon(const QPolygon& polygon, const QRect& bounds)
+{
+    if (std::all_of(polygon.begin(), polygon.end(), [&](const QPoint& p) { return Within(p, bounds); }))
+        return polygon;
+    return ClipPolygon(QPolygonF(polygon), bounds);
+}
+
 QRect PolygonBounds(const QRect& device)
 {
     const int margin = std::max({device.width(), device.height(), 64});
     return device.adjusted(-margin, -margin, margin, margin);
+}
+
+QRect RegionBounds()
+{
+    constexpr int reach = 1 << 15;
+    return QRect(QPoint(-reach, -reach), QPoint(2 * reach - 1, 2 * reach - 1));
 }
 
 } // namespace gdi

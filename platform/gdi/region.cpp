@@ -1,9 +1,13 @@
 #include "platform/gdi/region.h"
 
 #include <limits>
+#include <utility>
+
+#include <QPainterPath>
 
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/paint.h"
+#include "platform/gdi/polygon_clip.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/last_error.h"
 
@@ -31,6 +35,14 @@ QPolygon ToPolygon(const POINT* points, int count)
 }
 
 Qt::FillRule Rule(int fillMode) { return fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill; }
+
+// A region holds rectangles for every scan line it spans: whatever a caller
+// passes, a polygon is cut to what some device could show first, so that
+// corners billions of pixels away do not ask for gigabytes.
+QRegion PolygonRegion(const QPolygon& polygon, Qt::FillRule rule)
+{
+    return QRegion(ClipPolygon(polygon, RegionBounds()), rule);
+}
 
 } // namespace
 } // namespace gdi
@@ -60,7 +72,7 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
     }
     if (count < 3)
         return MakeRegion(QRegion());
-    return MakeRegion(QRegion(ToPolygon(points, count), Rule(fillMode)));
+    return MakeRegion(PolygonRegion(ToPolygon(points, count), Rule(fillMode)));
 }
 
 HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, int fillMode)
@@ -100,13 +112,23 @@ HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, 
     }
     if (all.size() < 3)
         return MakeRegion(QRegion());
-    return MakeRegion(QRegion(all, Rule(fillMode)));
+    return MakeRegion(PolygonRegion(all, Rule(fillMode)));
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
 {
-    const QRect r = NormalRect(left, top, right, bottom);
-    return MakeRegion(r.isEmpty() ? QRegion() : QRegion(r, QRegion::Ellipse));
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (left == right || top == bottom)
+        return MakeRegion(QRegion());
+    // The ellipse's outline as an elliptic QRegion flattens it, with the
+    // extent taken in double (two billion pixels do not fit an int width),
+    // and cut as every polygon region is.
+    QPainterPath path;
+    path.addEllipse(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top);
+    return MakeRegion(QRegion(ClipPolygon(path.toSubpathPolygons().at(0), RegionBounds()), Qt::OddEvenFill));
 }
 
 HRGN CreateEllipticRgnIndirect(const RECT* rect)

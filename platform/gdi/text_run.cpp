@@ -28,7 +28,7 @@ QRegion TextRect(const QTransform& toDevice, QPoint origin, const QRect& device,
     }
     QPolygonF corners;
     corners << QPointF(left, top) << QPointF(right, top) << QPointF(right, bottom) << QPointF(left, bottom);
-    return QRegion(ClipPolygon(t.map(corners).toPolygon(), PolygonBounds(device)), Qt::WindingFill);
+    return QRegion(ClipPolygon(t.map(corners), PolygonBounds(device)), Qt::WindingFill);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Lines and shapes with pens and brushes.
 #include "platform/gdi/clip.h"
 #include "platform/gdi/draw.h"
+#include "platform/gdi/region.h"
 #include "platform/gdi/text.h"
 #include "platform/gdi/transform.h"
 #include "surface_fixture.h"
@@ -175,6 +176,61 @@ TEST(Draw, TurnedRectanglesFarLargerThanTheDeviceFillOnlyWhatItShows)
         EXPECT_TRUE(c.draw(s.dc(), huge));
         EXPECT_EQ(s.Count(c.expected), 100);
         SelectObject(s.dc(), old);
+    }
+}
+
+TEST(Draw, TurnedRectanglesPastTheRangeOfIntKeepTheirEdges)
+{
+    // Turned by 45 degrees about the middle of the device, a square two
+    // billion units wide has its far corners past the range of int: it shows
+    // as the wedge between its two edges from the near corner, pixel for
+    // pixel what a region of that wedge fills.
+    const RECT huge{0, 0, 2000000000, 2000000000};
+    const POINT wedge[] = {{100, 100}, {400, 400}, {-200, 400}};
+    struct Case {
+        const char* what;
+        bool (*draw)(HDC dc, const RECT& r);
+        Bgr expected;
+    };
+    const Case cases[] = {
+        {"FillRect",
+         [](HDC dc, const RECT& r) {
+             return FillRect(dc, &r, static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH))) != 0;
+         },
+         Bgr{0, 255, 0}},
+        {"IntersectClipRect then FillRect",
+         [](HDC dc, const RECT& r) {
+             const RECT all{-300, -300, 300, 300};
+             return IntersectClipRect(dc, r.left, r.top, r.right, r.bottom) != RGN_ERROR &&
+                    FillRect(dc, &all, static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH))) != 0;
+         },
+         Bgr{0, 255, 0}},
+        {"ExtTextOutW opaque box",
+         [](HDC dc, const RECT& r) { return ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, u"", 0, nullptr) != FALSE; },
+         Bgr{0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface reference(200, 200);
+        Selected referenceBrush(reference.dc(), CreateSolidBrush(RGB(c.expected.r, c.expected.g, c.expected.b)));
+        HRGN region = CreatePolygonRgn(wedge, 3, WINDING);
+        ASSERT_TRUE(FillRgn(reference.dc(), region, static_cast<HBRUSH>(GetCurrentObject(reference.dc(), OBJ_BRUSH))));
+        DeleteObject(region);
+
+        Surface s(200, 200);
+        Selected brush(s.dc(), CreateSolidBrush(RGB(0, 255, 0)));
+        SetBkColor(s.dc(), RGB(255, 0, 0));
+        ASSERT_EQ(SetGraphicsMode(s.dc(), GM_ADVANCED), GM_COMPATIBLE);
+        const float h = 0.70710678f;
+        const XFORM turn{h, h, -h, h, 100, 100};
+        ASSERT_TRUE(SetWorldTransform(s.dc(), &turn));
+        EXPECT_TRUE(c.draw(s.dc(), huge));
+        EXPECT_EQ(s.Count(c.expected), reference.Count(c.expected));
+        int differing = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                differing += !(s.At(x, y) == reference.At(x, y));
+        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -1,4 +1,6 @@
 // Polygons cut to the part of the plane a device can show.
+#include <limits>
+
 #include <QRegion>
 #include <gtest/gtest.h>
 
@@ -81,5 +83,37 @@ TEST(PolygonClip, HugeTurnedPolygonsMakeSmallRegions)
         EXPECT_LE(cut.rectCount(), 2 * bounds.height());
         EXPECT_TRUE(cut.contains(c.inside));
         EXPECT_FALSE(cut.contains(c.outside));
+    }
+}
+
+TEST(PolygonClip, MappedPolygonsAreCutBeforeTheyAreRounded)
+{
+    // Corners past the range of int: rounded first, they would lose their
+    // place and the edges between them their direction.
+    const double far = 3e9;
+    QPolygonF wedge;
+    wedge << QPointF(100, 100) << QPointF(far + 100, far + 100) << QPointF(100, 2 * far + 100)
+          << QPointF(-far + 100, far + 100);
+    QPolygon expected;
+    expected << QPoint(100, 100) << QPoint(400, 400) << QPoint(-200, 400);
+    const QRect bounds = gdi::PolygonBounds(kDevice);
+    const QRegion cut(gdi::ClipPolygon(wedge, bounds), Qt::WindingFill);
+    EXPECT_EQ(cut.intersected(kDevice), QRegion(expected, Qt::WindingFill).intersected(kDevice));
+
+    // Within the bounds a mapped polygon is only rounded.
+    QPolygonF onDevice;
+    onDevice << QPointF(10.4, 20.6) << QPointF(150.5, 30.2) << QPointF(-0.5, 140.49);
+    EXPECT_EQ(gdi::ClipPolygon(onDevice, bounds), onDevice.toPolygon());
+}
+
+TEST(PolygonClip, PointsThatAreNoNumbersAreRefused)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QPointF bad[] = {{-inf, 10}, {10, inf}, {nan, 10}, {10, nan}};
+    for (const QPointF& p : bad) {
+        QPolygonF polygon;
+        polygon << QPointF(10, 10) << QPointF(50, 10) << p << QPointF(10, 50);
+        EXPECT_TRUE(gdi::ClipPolygon(polygon, gdi::PolygonBounds(kDevice)).isEmpty());
     }
 }

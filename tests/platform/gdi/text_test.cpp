@@ -1,4 +1,5 @@
 // Fonts, metrics, extents and text drawing: what is measured is what is drawn.
+#include <memory>
 #include <set>
 
 #include "platform/gdi/font.h"
@@ -216,6 +217,33 @@ TEST(Text, EscapementTurnsTheLineUpwards)
     EXPECT_GE(ink.top, 250 - size.cx - 1);
     EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left);
     EXPECT_LE(ink.right, 60);
+}
+
+TEST(Text, TurnedOpaqueCellPastTheRangeOfIntKeepsItsEdges)
+{
+    // A turned run whose advances take its far end past the range of int
+    // fills the same strip of the device as one that ends a hundred million
+    // pixels away: only the far end's cut vertices, hundreds of pixels off
+    // the device, are rounded differently, moving an edge by under a pixel.
+    const auto opaqueCell = [](const INT* dx) {
+        auto s = std::make_unique<Surface>(200, 200);
+        Selected font(s->dc(), Arial(-20, 450, NONANTIALIASED_QUALITY));
+        SetBkMode(s->dc(), OPAQUE);
+        SetBkColor(s->dc(), RGB(0, 0, 255));
+        EXPECT_TRUE(ExtTextOutW(s->dc(), 100, 100, 0, nullptr, u"  ", 2, dx));
+        return s;
+    };
+    const INT far[] = {2000000000, 2000000000};
+    const INT near[] = {50000000, 50000000};
+    const auto huge = opaqueCell(far);
+    const auto reference = opaqueCell(near);
+    const Bgr blue{255, 0, 0};
+    EXPECT_GT(reference->Count(blue), 1000);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            differing += !(huge->At(x, y) == reference->At(x, y));
+    EXPECT_LE(differing, 2 * 200);
 }
 
 TEST(Text, ScaledMappingMeasuresInLogicalUnits)

@@ -3,6 +3,9 @@
 
 #include "platform/gdi/clip.h"
 #include "platform/gdi/draw.h"
+#include "platform/gdi/geometry.h"
+#include "platform/gdi/gdi_object.h"
+#include "platform/gdi/objects.h"
 #include "platform/gdi/rect.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface.h"
@@ -167,6 +170,57 @@ TEST(Region, PolygonFillModes)
     FillRgn(s.dc(), t, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(s.Picture(kBlack, 0, 0, 4, 4), "####\n###.\n##..\n#...\n");
     DeleteObject(t);
+}
+
+TEST(Region, ShapesFarLargerThanAnyDeviceMakeSmallRegions)
+{
+    // Two billion scan lines tall: whatever a caller passes, a region keeps
+    // only what some device could show (a region of the whole of a turned
+    // shape would hold a rectangle for every one of them), with its pixels
+    // near the origin as they were.
+    const int far = 1000000000;
+    const POINT square[] = {{-far, -far}, {far, -far}, {far, far}, {-far, far}};
+    const POINT diamond[] = {{0, -far}, {far, 0}, {0, far}, {-far, 0}};
+    const POINT squareWithHole[] = {square[0], square[1], square[2], square[3], {10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    const INT counts[] = {4, 4};
+    struct Case {
+        const char* what;
+        HRGN region;
+        POINT inside, outside;
+    };
+    const Case cases[] = {
+        {"square", CreatePolygonRgn(square, 4, ALTERNATE), {0, 0}, {0, 0}},
+        {"turned square", CreatePolygonRgn(diamond, 4, WINDING), {0, 0}, {0, 0}},
+        {"square with a hole", CreatePolyPolygonRgn(squareWithHole, counts, 2, ALTERNATE), {5, 5}, {15, 15}},
+        {"ellipse", CreateEllipticRgn(-far, -far, far, far), {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.region, nullptr);
+        RECT box{};
+        EXPECT_NE(GetRgnBox(c.region, &box), NULLREGION);
+        EXPECT_LT(box.bottom - box.top, 1 << 20);
+        EXPECT_LT(box.right - box.left, 1 << 20);
+        EXPECT_TRUE(PtInRegion(c.region, c.inside.x, c.inside.y));
+        if (c.outside.x != c.inside.x || c.outside.y != c.inside.y)
+            EXPECT_FALSE(PtInRegion(c.region, c.outside.x, c.outside.y));
+        DeleteObject(c.region);
+    }
+}
+
+TEST(Region, EllipsesAsTheyWereOnAnyDevice)
+{
+    // Cutting the outline changes nothing within reach of a device: the
+    // region is Qt's own elliptic region of the box.
+    const RECT boxes[] = {{0, 0, 7, 5}, {-3, 2, 40, 41}, {10, 10, 3, 1}, {-30000, -300, 60000, 300}, {5, 5, 5, 9}};
+    for (const RECT& r : boxes) {
+        SCOPED_TRACE(testing::Message() << r.left << "," << r.top << "," << r.right << "," << r.bottom);
+        HRGN ellipse = CreateEllipticRgn(r.left, r.top, r.right, r.bottom);
+        const QRect box = gdi::NormalRect(r.left, r.top, r.right, r.bottom);
+        const QRegion expected = box.isEmpty() ? QRegion() : QRegion(box, QRegion::Ellipse);
+        EXPECT_EQ(gdi::LookupAs<gdi::RegionObject>(ellipse)->region, expected);
+        DeleteObject(ellipse);
+    }
 }
 
 TEST(Region, CombineAndBox)
