@@ -4,7 +4,9 @@
 // of the batch).
 #include <QTimer>
 
+#include "imagecore/TestImages.h"
 #include "support/rip_job_file.h"
+#include "tazu/rip/BitmapPreview.h"
 #include "tazu/task/RIPFixture.h"
 
 namespace rip_test {
@@ -63,6 +65,27 @@ TEST_F(RIPTask, AGoodRunLeavesTheJobFileWithItsSpoolFiles)
     // temporary files are gone.
     EXPECT_EQ(FileNames(Documents()), (Events{base + "1.prn", base + "2.prn"}));
     EXPECT_TRUE(FileNames(Temporary()).empty());
+}
+
+TEST_F(RIPTask, APagesPictureInTheJobFileKeepsToThePreviewBudget)
+{
+    // A 12-megapixel photo: 36 MB of pixels.
+    MakeScriptedTask();
+    WriteFile((dir_ / "photo.jpg").string(), MakeJpeg(TestPicture::Smooth(4000, 3000), 90, 300));
+    const BitmapFileItem item = OpenBitmapFile(CString(dir_.wide("photo.jpg")));
+    ASSERT_TRUE(item.item);
+    Run(Batch(u"Photo"), {std::make_shared<CPageBitmap>(item.item, CString())});
+    ASSERT_EQ(events_.back(), "printerFinished");
+
+    const test_support::RIPJobFileContent file = ReadJobFile();
+    ASSERT_EQ(file.pages.size(), 1u);
+    const std::vector<BYTE>& image = file.pages[0].image;
+    EXPECT_LE(image.size(), kPreviewBudget);
+    const FileFacts picture = ReadJpegFacts(Bytes(image.begin(), image.end()), true);
+    EXPECT_EQ(picture.width, 241);
+    EXPECT_EQ(picture.height, 181);
+    EXPECT_LE(3u * picture.width * picture.height, kPreviewBudget);
+    EXPECT_LE(MaxDifference(picture.picture, TestPicture::Smooth(241, 181)), 12);
 }
 
 TEST_F(RIPTask, ABatchWithoutPagesIsAWholeFileOfNoPages)
