@@ -42,7 +42,7 @@ void MakeSurface(std::optional<COztRenderDC>& surface, COztImageBase& image, HDC
 {
     if (!banded && !EffectsCheck(image, context, geometry, drawFlags))
         surface.emplace(target);
-    else if (!banded && IsReadableTarget(target))
+    else if (!banded && IsMemoryOrScreen(target))
         surface.emplace(target);
     else
         surface.emplace(target, context.deviceRect);

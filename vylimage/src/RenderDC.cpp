@@ -8,7 +8,7 @@
 
 namespace vylimage {
 
-bool IsReadableTarget(HDC dc)
+bool IsMemoryOrScreen(HDC dc)
 {
     return GetObjectType(dc) == OBJ_MEMDC || GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY;
 }

@@ -40,6 +40,6 @@ private:
 
 // True for memory DCs and raster displays, which a draw with effects paints
 // on directly; any other target gets a buffer then.
-bool IsReadableTarget(HDC dc);
+bool IsMemoryOrScreen(HDC dc);
 
 } // namespace vylimage
