@@ -143,8 +143,9 @@ TEST_F(DrawingTest, APrinterPageKeepsWhatLiesAroundTheImage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ComPtr<IImage> image = NewImage();
-        if (c.withShadow)
+        if (c.withShadow) {
             ASSERT_EQ(ComQIPtr<IImageEffectible>(image)->Add(NewShadow()), S_OK);
+        }
         PrinterPage page(200, 150, kDpi, RGB(255, 0, 0));
         {
             const BandingMemory memory(c.memory);
@@ -157,8 +158,9 @@ TEST_F(DrawingTest, APrinterPageKeepsWhatLiesAroundTheImage)
         for (const POINT at : {POINT{2, 2}, POINT{197, 2}, POINT{2, 147}, POINT{197, 147}, POINT{60, 75},
                                POINT{100, 45}, POINT{100, 110}, POINT{135, 60}})
             EXPECT_EQ(ToString(page.At(at.x, at.y)), ToString(red)) << at.x << ", " << at.y;
-        if (c.withShadow)
+        if (c.withShadow) {
             EXPECT_EQ(ToString(page.At(135, 100)), ToString(Colour(90, 90, 90)));
+        }
     }
 }
 
