@@ -1,8 +1,7 @@
-// The small copy of a page that the preview shows while the page is
-// printed.
+// The small picture of a page that the preview shows while the page is
+// printed, and that the RIP job file carries.
 #pragma once
 
-#include "platform/com/com_ptr.h"
 #include "platform/win32/types.h"
 
 struct IBitmap;
@@ -15,8 +14,3 @@ inline constexpr DWORD kPreviewBudget = 0x20000;
 // already is left alone. False for no bitmap, a budget of 0 or a bitmap
 // without pixels; a failing resize is raised as _com_error.
 bool ShrinkBitmap(IBitmap* bitmap, DWORD budget);
-
-// A new bitmap object of the image runtime holding a copy of the pixels,
-// resolution and profile of `bitmap`; null when the runtime is missing or
-// the bitmap holds no pixels. Other failures are raised as _com_error.
-ComPtr<IBitmap> CopyBitmap(IBitmap* bitmap);

@@ -21,13 +21,11 @@ bool CImageFile::SetPreview(IBitmap* bitmap)
         return false;
     }
 
-    // The preview is made from a copy, outside the lock: the page's own
-    // bitmap is printed after this and the GUI thread may be drawing the
-    // older preview meanwhile.
-    ComPtr<IBitmap> preview;
+    // Shrunk before it is published, outside the lock: the GUI thread may
+    // be drawing the older preview meanwhile.
+    ComPtr<IBitmap> preview(bitmap);
     try {
-        preview = CopyBitmap(bitmap);
-        if (preview && !ShrinkBitmap(preview, kPreviewBudget))
+        if (!ShrinkBitmap(preview, kPreviewBudget))
             preview.Reset();
     } catch (...) {
         // A page is printed whether or not its thumbnail could be made.

@@ -40,11 +40,12 @@ public:
     const CString& GetName() const { return name_; }
 
     // The RIP worker hands in the page's bitmap when it starts a page and
-    // null when the page is done. The preview is a shrunk copy: the page's
-    // own bitmap is never changed, so it can still be printed and written
-    // out whole. With null the state goes back to none and the older
-    // preview stays referenced; false. Otherwise true with state ready, or
-    // false with state failed and no preview image.
+    // null when the page is done. The bitmap itself becomes the preview,
+    // shrunk in place to kPreviewBudget: the RIP job file carries this same
+    // small picture, and the page is rendered from a bitmap loaded of its
+    // own. With null the state goes back to none and the older preview
+    // stays referenced; false. Otherwise true with state ready, or false
+    // with state failed and no preview image.
     bool SetPreview(IBitmap* bitmap);
     // Read on the GUI thread while the RIP worker may replace them.
     LONG GetPreviewState() const;

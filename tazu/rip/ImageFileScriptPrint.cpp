@@ -76,6 +76,11 @@ ComPtr<IBitmap> CImageFileScriptPrint::GetBitmap()
     if (!collection)
         return nullptr;
     const _variant_t name(GetImageName().GetString());
+    // The page's bitmap elements ask for their pictures as the runtime
+    // draws the page; the page image that prints the page serves them while
+    // it lives, so the bitmap shows the photos the printed page shows. The
+    // collection draws the page object it hands out.
+    const std::shared_ptr<IMAGE> served = PageImageFrom(root, *collection, name);
     ComPtr<IBitmap> bitmap;
     com::Check(collection->GetBitmap(name, &bitmap));
     if (!bitmap)
@@ -93,9 +98,15 @@ std::shared_ptr<CImageFileScript::IMAGE> CImageFileScriptPrint::GetPageImage()
     ComPtr<IImageCollection> collection = OpenPageCollection(root);
     if (!collection)
         return {};
-    const _variant_t name(GetImageName().GetString());
+    return PageImageFrom(root, *collection, _variant_t(GetImageName().GetString()));
+}
+
+std::shared_ptr<CImageFileScript::IMAGE> CImageFileScriptPrint::PageImageFrom(IStorage* root,
+                                                                              IImageCollection& collection,
+                                                                              const VARIANT& name) const
+{
     ComPtr<IImage> image;
-    com::Check(collection->GetItem(name, &image));
+    com::Check(collection.GetItem(name, &image));
     if (!image)
         return {};
     if (ownBitmaps_) {

@@ -11,6 +11,7 @@
 
 struct IBitmap;
 struct IBitmapImage;
+struct IImageCollection;
 struct IStorage;
 
 class CImageFileScriptPrint final : public CImageFileScript {
@@ -20,9 +21,10 @@ public:
     CImageFileScriptPrint(std::shared_ptr<CImageSource> source, const JobPageRecord& record, CString jobDetail,
                           CString jobName);
 
-    // The page image drawn into a bitmap by the image runtime, or null when
-    // the job's storage or its "@Images" cannot be opened. Failing runtime
-    // calls are raised as _com_error.
+    // The page image drawn into a bitmap by the image runtime, its bitmap
+    // elements served as for GetPageImage; null when the job's storage or
+    // its "@Images" cannot be opened. Failing runtime calls are raised as
+    // _com_error.
     ComPtr<IBitmap> GetBitmap() override;
     bool PrintWhole() const override { return false; }
     // A page image that serves bitmaps from "@Bitmaps" when the page takes
@@ -34,6 +36,11 @@ public:
     bool HasOwnBitmaps() const { return ownBitmaps_; }
 
 private:
+    // The collection's page under name, serving bitmaps when the page takes
+    // its own and the job has "@Bitmaps"; empty when the collection answers
+    // no image.
+    std::shared_ptr<IMAGE> PageImageFrom(IStorage* root, IImageCollection& collection, const VARIANT& name) const;
+
     bool ownBitmaps_;
 };
 

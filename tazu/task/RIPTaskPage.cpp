@@ -45,6 +45,8 @@ bool CRIPTask::CMyThread::RIPPage(const std::shared_ptr<CPage>& page, CPrintTo& 
         ComPtr<IBitmap> bitmap;
         if (imageFile) {
             bitmap = imageFile->GetBitmap();
+            // Shrinks the bitmap to the preview's size: the record carries
+            // that small picture, and the page is printed from its own load.
             imageFile->SetPreview(bitmap.Get());
         }
         emit m_task.pageStarted(page);

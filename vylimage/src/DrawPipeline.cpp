@@ -35,16 +35,17 @@ int ContentFlags(int drawFlags)
 }
 
 // The surface for one band of a draw: direct unless banding or effects
-// need a buffer; a target that cannot be read back always gets one then.
+// need a buffer; with effects, a target other than a memory DC or the
+// screen always gets one.
 void MakeSurface(std::optional<COztRenderDC>& surface, COztImageBase& image, HDC target,
                  const ImageDrawContext& context, const Geometry& geometry, int drawFlags, bool banded)
 {
     if (!banded && !EffectsCheck(image, context, geometry, drawFlags))
         surface.emplace(target);
-    else if (!banded && IsReadableTarget(target))
+    else if (!banded && IsMemoryOrScreen(target))
         surface.emplace(target);
     else
-        surface.emplace(target, context.deviceRect, banded && IsReadableTarget(target));
+        surface.emplace(target, context.deviceRect);
 }
 
 // Calls the kind's DrawContent on a surface, turning the drawing DC about

@@ -8,14 +8,14 @@
 
 namespace vylimage {
 
-bool IsReadableTarget(HDC dc)
+bool IsMemoryOrScreen(HDC dc)
 {
     return GetObjectType(dc) == OBJ_MEMDC || GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY;
 }
 
 COztRenderDC::COztRenderDC(HDC target) : target_(target) {}
 
-COztRenderDC::COztRenderDC(HDC target, const RECT& rect, bool keepContent) : target_(target)
+COztRenderDC::COztRenderDC(HDC target, const RECT& rect) : target_(target)
 {
     const LONGLONG width = static_cast<LONGLONG>(rect.right) - rect.left;
     const LONGLONG height = static_cast<LONGLONG>(rect.bottom) - rect.top;
@@ -35,11 +35,13 @@ COztRenderDC::COztRenderDC(HDC target, const RECT& rect, bool keepContent) : tar
     const int h = static_cast<int>(height);
     PatBlt(buffer.get(), 0, 0, w, h, WHITENESS);
     SetWindowOrgEx(buffer.get(), rect.left, rect.top, nullptr);
-    if (keepContent) {
-        SetICMMode(buffer.get(), ICM_OFF);
-        BitBlt(buffer.get(), rect.left, rect.top, w, h, target, rect.left, rect.top, SRCCOPY);
-        SetICMMode(buffer.get(), SetICMMode(target, ICM_QUERY));
-    }
+    // The buffer goes back over the whole rectangle, so it starts from what
+    // the target holds there: a printer page too is a raster that can be
+    // read. Only a target without pixels (an information-only DC) fails the
+    // copy and leaves the white.
+    SetICMMode(buffer.get(), ICM_OFF);
+    BitBlt(buffer.get(), rect.left, rect.top, w, h, target, rect.left, rect.top, SRCCOPY);
+    SetICMMode(buffer.get(), SetICMMode(target, ICM_QUERY));
     rect_ = rect;
     dib_ = std::move(dib);
     buffer_ = std::move(buffer);

@@ -13,10 +13,11 @@ class COztRenderDC {
 public:
     // The direct form.
     explicit COztRenderDC(HDC target);
-    // The buffered form over `rect`, filled white, or when `keepContent`
-    // holding a copy of what the target shows there. Falls back to the
+    // The buffered form over `rect`, holding a copy of what the target
+    // shows there, so that copying it back changes only what was drawn on
+    // it; white when the target has no pixels to read. Falls back to the
     // direct form when the DIB section or its DC cannot be made.
-    COztRenderDC(HDC target, const RECT& rect, bool keepContent);
+    COztRenderDC(HDC target, const RECT& rect);
     // A buffered surface copies its pixels onto the target, with colour
     // management of both DCs off for the copy.
     ~COztRenderDC();
@@ -37,8 +38,8 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
-// True for the targets whose pixels can be read back: memory DCs and
-// raster displays.
-bool IsReadableTarget(HDC dc);
+// True for memory DCs and raster displays, which a draw with effects paints
+// on directly; any other target gets a buffer then.
+bool IsMemoryOrScreen(HDC dc);
 
 } // namespace vylimage

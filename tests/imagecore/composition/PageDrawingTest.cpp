@@ -172,6 +172,24 @@ TEST_F(PageDrawingTest, PageAsBitmapIsDrawnOnWhiteAtPreviewResolution)
     ASSERT_TRUE(resolution);
     EXPECT_EQ(resolution->GetResolution(&dpiX, &dpiY), S_OK);
     EXPECT_EQ(dpiX, 100);
+
+    // The page drawn is the one the collection hands out: a sink connected
+    // to its elements serves B during the call, as the station's page image
+    // does.
+    ComPtr<IImage> page;
+    name = TextKey(u"page1");
+    ASSERT_EQ(collection->GetItem(name, &page), S_OK);
+    auto server = ComPtr<BitmapServer>::Adopt(BitmapServer::Create(job.bitmaps));
+    server->Register(page);
+    ComPtr<IBitmap> served;
+    ASSERT_EQ(collection->GetBitmap(name, &served), S_OK);
+    VariantClear(&name);
+    server->Unregister();
+    EXPECT_EQ(server->wanted, 1);
+    const BYTE* servedBits = nullptr;
+    ASSERT_EQ(served->GetBits(&servedBits), S_OK);
+    const BYTE* p = servedBits + static_cast<std::size_t>(height - 1 - 69) * stride + 3 * 137;
+    EXPECT_EQ((Bgr{p[0], p[1], p[2]}), TwoLensPage::kQuartersB[0]);
 }
 
 TEST_F(PageDrawingTest, CollectionReportsMissingPagesAndUnloadedUse)

@@ -137,6 +137,22 @@ ComPtr<oztImage::IImageAccessEvents> SinkOf(IUnknown* element)
     return events;
 }
 
+// The middle of one of the page's four half-inch columns in a bitmap of
+// the page at kDpi.
+Bgr ColumnOf(IBitmap* bitmap, int column)
+{
+    LONG width = 0, height = 0, stride = 0;
+    const BYTE* bits = nullptr;
+    if (FAILED(bitmap->GetWidth(&width)) || FAILED(bitmap->GetHeight(&height)) ||
+        FAILED(bitmap->GetStride(&stride)) || FAILED(bitmap->GetBits(&bits)) || width != Surface::kWidth ||
+        height != Surface::kHeight || !bits)
+        return Bgr{1, 2, 3};
+    const int x = column * width / 4 + width / 8;
+    const int y = height / 2;
+    const BYTE* p = bits + static_cast<ptrdiff_t>(stride) * (height - 1 - y) + 3 * x;
+    return Bgr{p[0], p[1], p[2]};
+}
+
 // The child under a column's key.
 ComPtr<IUnknown> ChildOf(IImage* page, short column)
 {
@@ -262,6 +278,28 @@ TEST_F(PageImages, APageImageServesItsElementsTheirBitmapsFromTheJob)
     }
 }
 
+TEST_F(PageImages, ThePageAsABitmapShowsWhatThePrintedPageShows)
+{
+    const JobFileItems job = OpenJobFile(WriteJobFile("@job.kpj"));
+    const struct {
+        int page;
+        Bgr columns[4];
+    } cases[] = {
+        {0, {kGreen, kGreen, kBlue, kRed}}, // its own bitmaps, served from "@Bitmaps"
+        {1, {kWhite, kWhite, kWhite, kRed}}, // the same image, taking none
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ComPtr<IBitmap> bitmap = PageOf(job, c.page).GetBitmap();
+        ASSERT_TRUE(bitmap);
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(ColumnOf(bitmap, column), c.columns[column]) << column;
+    }
+    // Nothing of the job is held once the bitmap is made: the page image
+    // that prints the page opens "@Bitmaps" again.
+    EXPECT_TRUE(BitmapsOf(job));
+}
+
 TEST_F(PageImages, APageWithoutItsOwnBitmapsIsServedNothing)
 {
     const JobFileItems job = OpenJobFile(WriteJobFile("@job.kpj"));
@@ -381,7 +419,7 @@ TEST_F(PageImages, EveryPageImageOfAJobIsMadeFromTheOneOpenStorage)
     EXPECT_NE(first->GetImage().Get(), second->GetImage().Get());
 
     // The page as a bitmap: drawn on white at the runtime's preview
-    // resolution, without served bitmaps.
+    // resolution.
     ComPtr<IBitmap> bitmap = PageOf(job, 0).GetBitmap();
     ASSERT_TRUE(bitmap);
     LONG width = 0;

@@ -4,9 +4,13 @@
 // of the batch).
 #include <QTimer>
 
+#include "imagecore/TestImages.h"
 #include "support/rip_job_file.h"
 #include "tazu/foundation/ImageSource.h"
 #include "tazu/foundation/PrintedMark.h"
+#include "tazu/page/PageScript.h"
+#include "tazu/rip/BitmapPreview.h"
+#include "tazu/rip/JobFile.h"
 #include "tazu/task/RIPFixture.h"
 
 namespace rip_test {
@@ -65,6 +69,51 @@ TEST_F(RIPTask, AGoodRunLeavesTheJobFileWithItsSpoolFiles)
     // temporary files are gone.
     EXPECT_EQ(FileNames(Documents()), (Events{base + "1.prn", base + "2.prn"}));
     EXPECT_TRUE(FileNames(Temporary()).empty());
+}
+
+TEST_F(RIPTask, APagesPictureInTheJobFileKeepsToThePreviewBudget)
+{
+    // A 12-megapixel photo: 36 MB of pixels.
+    MakeScriptedTask();
+    WriteFile((dir_ / "photo.jpg").string(), MakeJpeg(TestPicture::Smooth(4000, 3000), 90, 300));
+    const BitmapFileItem item = OpenBitmapFile(CString(dir_.wide("photo.jpg")));
+    ASSERT_TRUE(item.item);
+    Run(Batch(u"Photo"), {std::make_shared<CPageBitmap>(item.item, CString())});
+    ASSERT_EQ(events_.back(), "printerFinished");
+
+    const test_support::RIPJobFileContent file = ReadJobFile();
+    ASSERT_EQ(file.pages.size(), 1u);
+    const std::vector<BYTE>& image = file.pages[0].image;
+    EXPECT_LE(image.size(), kPreviewBudget);
+    const FileFacts picture = ReadJpegFacts(Bytes(image.begin(), image.end()), true);
+    EXPECT_EQ(picture.width, 241);
+    EXPECT_EQ(picture.height, 181);
+    EXPECT_LE(3u * picture.width * picture.height, kPreviewBudget);
+    EXPECT_LE(MaxDifference(picture.picture, TestPicture::Smooth(241, 181)), 12);
+}
+
+TEST_F(RIPTask, AJobPagesPictureInTheJobFileShowsItsServedPhotos)
+{
+    // The fixture's first page, 2 x 1 inches, takes its own bitmaps: green
+    // in a lens on the left, blue on the right, both from "@Bitmaps".
+    MakeScriptedTask();
+    fs::copy_file(fs::path(RASTELO_JOB_FIXTURES) / "layout2.kpj", dir_ / "@layout2.kpj");
+    const JobFileItems job = OpenJobFile(CString(dir_.wide("@layout2.kpj")));
+    ASSERT_FALSE(job.items.isEmpty());
+    Run(Batch(u"Portraits"), {std::make_shared<CPageScript>(job.items.front())});
+    ASSERT_EQ(events_.back(), "printerFinished");
+
+    const test_support::RIPJobFileContent file = ReadJobFile();
+    ASSERT_EQ(file.pages.size(), 1u);
+    const std::vector<BYTE>& image = file.pages[0].image;
+    const FileFacts picture = ReadJpegFacts(Bytes(image.begin(), image.end()), true);
+    ASSERT_EQ(picture.width, 200);
+    ASSERT_EQ(picture.height, 100);
+    const auto near = [](const std::uint8_t* bgr, int b, int g, int r) {
+        return std::abs(bgr[0] - b) <= 8 && std::abs(bgr[1] - g) <= 8 && std::abs(bgr[2] - r) <= 8;
+    };
+    EXPECT_TRUE(near(picture.picture.At(50, 50), 0, 200, 0)) << "green on the left";
+    EXPECT_TRUE(near(picture.picture.At(150, 50), 200, 0, 0)) << "blue on the right";
 }
 
 TEST_F(RIPTask, ABatchWithoutPagesIsAWholeFileOfNoPages)

@@ -8,6 +8,7 @@
 #include "imagecore/RenderItemPlacement.h"
 #include "oztImage/DisplayList.h"
 #include "oztImage/RuntimeClasses.h"
+#include "platform/gdi/draw.h"
 #include "vylimage/src/BandPlan.h"
 
 namespace {
@@ -22,6 +23,40 @@ class BandingMemory {
 public:
     explicit BandingMemory(ULONGLONG bytes) { vylimage::SetBandingMemoryForTesting(bytes); }
     ~BandingMemory() { vylimage::SetBandingMemoryForTesting(0); }
+};
+
+// A printer page of our own printer DCs, which draw into a raster that
+// can be read back, painted all over in one colour.
+class PrinterPage {
+public:
+    PrinterPage(int width, int height, int dpi, COLORREF colour)
+    {
+        gdi::PrinterPage page;
+        page.dpiX = page.dpiY = dpi;
+        page.physicalWidth = page.printableWidth = width;
+        page.physicalHeight = page.printableHeight = height;
+        dc_ = gdi::CreatePrinterDC(page, nullptr);
+        const RECT all{0, 0, width, height};
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc_, &all, brush);
+        DeleteObject(brush);
+    }
+    ~PrinterPage() { DeleteDC(dc_); }
+    PrinterPage(const PrinterPage&) = delete;
+    PrinterPage& operator=(const PrinterPage&) = delete;
+
+    HDC Dc() const { return dc_; }
+    Bgr At(int x, int y) const
+    {
+        gdi::PixelView view;
+        if (!gdi::GetPixelView(dc_, view) || x < 0 || y < 0 || x >= view.width || y >= view.height)
+            return Bgr{1, 2, 3};
+        const BYTE* p = view.Row(y) + 3 * x;
+        return Bgr{p[0], p[1], p[2]};
+    }
+
+private:
+    HDC dc_ = nullptr;
 };
 
 ImageClipFrame ClipTo(std::initializer_list<Geometry> geometries)
@@ -87,6 +122,45 @@ TEST_F(DrawingTest, BandsDrawTheSamePixelsAsOneWholeDraw)
         // The image and its shadow are there.
         EXPECT_EQ(whole.At(100, 75), Colour(0, 0, 255));
         EXPECT_NE(whole.Picture(), TestSurface(200, 150, kDpi).Picture());
+    }
+}
+
+TEST_F(DrawingTest, APrinterPageKeepsWhatLiesAroundTheImage)
+{
+    // The image covers x 70 to 130 and y 55 to 95 of a red page; its
+    // shadow, when it has one, lies ten pixels further right and down.
+    const Geometry geometry(Units::Inch, 1, 0.75, 0.6, 0.4);
+    const Bgr red = Colour(255, 0, 0);
+    const struct {
+        const char* what;
+        bool withShadow;
+        ULONGLONG memory; // 0: the machine's, which draws one band here
+    } cases[] = {
+        {"in three bands", false, 3'000'000},
+        {"in one band with an effect", true, 0},
+        {"in three bands with an effect", true, 3'000'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComPtr<IImage> image = NewImage();
+        if (c.withShadow) {
+            ASSERT_EQ(ComQIPtr<IImageEffectible>(image)->Add(NewShadow()), S_OK);
+        }
+        PrinterPage page(200, 150, kDpi, RGB(255, 0, 0));
+        {
+            const BandingMemory memory(c.memory);
+            ASSERT_EQ(image->Draw(page.Dc(), &context_, &geometry, nullptr, 0), S_OK);
+        }
+        const std::vector<ContentCall>& calls = CTestKindImage::From(image.Get())->calls;
+        ASSERT_FALSE(calls.empty());
+        EXPECT_TRUE(calls.back().buffered);
+        EXPECT_EQ(page.At(100, 75), Colour(0, 0, 255));
+        for (const POINT at : {POINT{2, 2}, POINT{197, 2}, POINT{2, 147}, POINT{197, 147}, POINT{60, 75},
+                               POINT{100, 45}, POINT{100, 110}, POINT{135, 60}})
+            EXPECT_EQ(ToString(page.At(at.x, at.y)), ToString(red)) << at.x << ", " << at.y;
+        if (c.withShadow) {
+            EXPECT_EQ(ToString(page.At(135, 100)), ToString(Colour(90, 90, 90)));
+        }
     }
 }
 
