@@ -70,7 +70,10 @@ function(rastelo_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  # Locals of a finished frame stay poisoned (the sanitizer's default lets a
+  # late callback write into a frame that is gone, which a Release build
+  # then crashes on).
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 900)
 endfunction()

@@ -44,6 +44,7 @@ if ! cmake --build "$build" -j"$jobs" --target $(printf 'fuzz_%s ' "$@") >"$fuzz
   exit 1
 fi
 export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_stack_use_after_return=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1
 

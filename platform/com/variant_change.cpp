@@ -185,12 +185,15 @@ std::u16string FormatCurrency(long long scaled)
 {
     const bool negative = scaled < 0;
     const unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(scaled) : scaled;
-    std::string s = (negative ? "-" : "") + std::to_string(magnitude / 10000);
+    std::string s = negative ? "-" : "";
+    s += std::to_string(magnitude / 10000);
     std::string fraction = std::to_string(10000 + magnitude % 10000).substr(1);
     while (!fraction.empty() && fraction.back() == '0')
         fraction.pop_back();
-    if (!fraction.empty())
-        s += "." + fraction;
+    if (!fraction.empty()) {
+        s += '.';
+        s += fraction;
+    }
     return Utf8ToWide(s);
 }
 

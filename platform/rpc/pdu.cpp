@@ -10,6 +10,7 @@ constexpr BYTE kVersionMinor = 0;
 // Little-endian integers, ASCII characters; IEEE floats.
 constexpr BYTE kDataRepresentation[4] = {0x10, 0x00, 0x00, 0x00};
 constexpr size_t kFragLengthOffset = 8;
+constexpr size_t kHeaderSize = 16;
 
 [[noreturn]] void ProtocolError()
 {
@@ -18,7 +19,10 @@ constexpr size_t kFragLengthOffset = 8;
 
 WireWriter StartPdu(BYTE type, BYTE flags, DWORD callId)
 {
+    // The header is written in pieces of a byte or two: its room is taken
+    // at once.
     WireWriter w;
+    w.Reserve(kHeaderSize);
     w.U8(kVersion);
     w.U8(kVersionMinor);
     w.U8(type);

@@ -21,6 +21,8 @@ public:
     void U32(DWORD value);
     void Guid(const GUID& guid);
     void Bytes(std::span<const BYTE> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+    // Room for count bytes in all, so that writing that far allocates no more.
+    void Reserve(size_t count) { bytes_.reserve(count); }
     // Zeros up to the next multiple of n.
     void Align(size_t n);
     // Writes value at an earlier offset (a length known only at the end).

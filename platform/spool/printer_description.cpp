@@ -145,8 +145,14 @@ public:
 private:
     void Fail(const char16_t* name, const std::string& what)
     {
-        if (problem_.empty())
-            problem_ = "\"" + WideToUtf8(name) + "\" must be " + what;
+        if (!problem_.empty())
+            return;
+        // Appended piece by piece: a text put before a temporary string
+        // would move that string's bytes up within itself.
+        problem_ = '"';
+        problem_ += WideToUtf8(name);
+        problem_ += "\" must be ";
+        problem_ += what;
     }
 
     const registry::Key& key_;

@@ -6,6 +6,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
 #include "platform/com/guid_text.h"
 #include "tools/common/JsonFields.h"
 #include "tools/jobwriter/HeaderEncoder.h"
@@ -24,6 +28,17 @@ using tools::ObjectOf;
 using tools::Place;
 using tools::Text;
 using tools::TextOf;
+
+// The local time now as an OLE automation date: days since 30 December
+// 1899, the time of day as the fraction. A job's send time is wall-clock
+// time, as the station shows it.
+double CurrentOleDate()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    constexpr double kMillisecondsPerDay = 24.0 * 60 * 60 * 1000;
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(now.date())) +
+           now.time().msecsSinceStartOfDay() / kMillisecondsPerDay;
+}
 
 class Parser {
 public:
@@ -78,8 +93,9 @@ private:
                                   std::pair{"detail", &job.detail}, std::pair{"name", &job.name}})
             if (o.contains(key))
                 *field = TextOf(o[key], at / key);
-        if (o.contains("sent"))
-            job.sent = NumberOf(o["sent"], at / "sent");
+        // A job is sent when it is written, unless the description says
+        // otherwise.
+        job.sent = o.contains("sent") ? NumberOf(o["sent"], at / "sent") : CurrentOleDate();
         if (o.contains("checkWord"))
             job.checkWord = IntegerOf<WORD>(o["checkWord"], at / "checkWord");
         if (o.contains("icmCount"))

@@ -41,9 +41,13 @@ std::string Describe(const spool::ListedPrinter& listed)
     const spool::PrinterDescription& p = listed.description;
     std::string text = FullName(listed) + "\n  driver " + Utf8(p.driver) + ", port " + Utf8(p.port) + ", " +
                        std::to_string(p.resolution) + " dpi\n  papers:";
-    for (const spool::Paper& paper : p.papers)
-        text += " " + std::to_string(paper.number) + " " + Utf8(paper.name) + " (" + std::to_string(paper.width) +
-                " x " + std::to_string(paper.length) + ")" + (paper.number == p.defaultPaper ? "*" : "") + ";";
+    // A separator is appended on its own: put before a temporary string it
+    // would have that string's bytes moved up within itself.
+    for (const spool::Paper& paper : p.papers) {
+        text += ' ';
+        text += std::to_string(paper.number) + " " + Utf8(paper.name) + " (" + std::to_string(paper.width) + " x " +
+                std::to_string(paper.length) + ")" + (paper.number == p.defaultPaper ? "*" : "") + ";";
+    }
     text += "\n  extents " + std::to_string(p.minWidth) + " x " + std::to_string(p.minLength) + " to " +
             std::to_string(p.maxWidth) + " x " + std::to_string(p.maxLength) + ", margins " +
             std::to_string(p.marginLeft) + " " + std::to_string(p.marginTop) + " " + std::to_string(p.marginRight) +
@@ -52,8 +56,10 @@ std::string Describe(const spool::ListedPrinter& listed)
         text += "  cutter " + std::to_string(p.cutsAcross) + " across, " + std::to_string(p.cutsAlong) + " along\n";
     if (!p.rollWidths.empty()) {
         text += "  rolls";
-        for (LONG width : p.rollWidths)
-            text += " " + std::to_string(width);
+        for (LONG width : p.rollWidths) {
+            text += ' ';
+            text += std::to_string(width);
+        }
         text += "\n";
     }
     return text;

@@ -87,10 +87,11 @@ std::vector<BYTE> DevModeBytes(const DevModeContent& c)
     Set(mode.dmYResolution, c.yResolution);
     Set(mode.dmTTOption, c.ttOption);
     Set(mode.dmCollate, c.collate);
-    std::vector<BYTE> bytes(sizeof(DEVMODEW));
+    // The whole block at its final size, then each part copied to its place.
+    std::vector<BYTE> bytes(sizeof(DEVMODEW) + longerFixed.size() + driverPart.size());
     std::memcpy(bytes.data(), &mode, sizeof(DEVMODEW));
-    bytes.insert(bytes.end(), longerFixed.begin(), longerFixed.end());
-    bytes.insert(bytes.end(), driverPart.begin(), driverPart.end());
+    const auto fixedEnd = std::copy(longerFixed.begin(), longerFixed.end(), bytes.begin() + sizeof(DEVMODEW));
+    std::copy(driverPart.begin(), driverPart.end(), fixedEnd);
     return bytes;
 }
 

@@ -30,8 +30,15 @@ std::u16string ClassIdText(const CLSID& clsid)
 
 ComPtr<IImageEffect> CreateEffect(std::u16string_view classId, std::u16string_view settings)
 {
+    // The braced form the parser takes, built by appending (a brace put
+    // before a temporary string would move that string's characters up).
+    std::u16string braced;
+    braced.reserve(classId.size() + 2);
+    braced += u'{';
+    braced += classId;
+    braced += u'}';
     CLSID clsid{};
-    if (!com::ParseGuid(u"{" + std::u16string(classId) + u"}", clsid))
+    if (!com::ParseGuid(braced, clsid))
         return {};
     ComPtr<IUnknown> object;
     if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.AsVoid())) || !object)

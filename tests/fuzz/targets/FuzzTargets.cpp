@@ -19,6 +19,7 @@ std::span<const Target> Targets()
         Target{"print_settings", PrintSettings},
         Target{"rpc_pdus", RpcPdus},
         Target{"vyl_image", VylImage},
+        Target{"profile_records", ProfileRecords},
     };
     return targets;
 }

@@ -38,5 +38,6 @@ void DevModeMerge(Input input);
 void PrintSettings(Input input);
 void RpcPdus(Input input);
 void VylImage(Input input);
+void ProfileRecords(Input input);
 
 } // namespace fuzz

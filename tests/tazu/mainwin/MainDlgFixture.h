@@ -91,6 +91,16 @@ protected:
         QApplication::sendEvent(dialog_.get(), &event);
     }
 
+    // The number of hot passes the open dialog starts from now on. It is
+    // kept by the fixture: the dialog's end delivers the signals of a pass
+    // still under way, after the test's own variables are gone.
+    const int& CountHotPasses()
+    {
+        hotPasses_ = 0;
+        QObject::connect(&dialog_->GetHotTask(), &CHotTask::started, dialog_.get(), [this] { ++hotPasses_; });
+        return hotPasses_;
+    }
+
     QCheckBox* OkBox() { return FindControl<QCheckBox>(dialog_.get(), CMainDlg_RIP::IDC_OK_TO_RIP); }
     void ClickOkToRIP() { ClickButton(OkBox()); }
 
@@ -148,4 +158,5 @@ protected:
     rpc::Timeouts saved_{};
     std::unique_ptr<peer::PrintServerPeer> peer_;
     std::unique_ptr<CMainDlg_RIP> dialog_;
+    int hotPasses_ = 0;
 };

@@ -91,9 +91,8 @@ TEST_F(MainDlgTest, TheTitleNamesTheServerAndTheOutput)
 // again every 10 s; the first refresh that succeeds takes up the cycle.
 TEST_F(MainDlgTest, AnUnreachableServerIsTriedAgainByTheReconnectTimer)
 {
-    int passes = 0;
     CMainDlg_RIP& dialog = Open();
-    QObject::connect(&dialog.GetHotTask(), &CHotTask::started, &dialog, [&] { ++passes; });
+    const int& passes = CountHotPasses();
     EXPECT_FALSE(dialog.IsConnected());
     EXPECT_EQ(Text(dialog.windowTitle()), "Rastelo");
     EXPECT_NE(dialog.GetReconnectTimer(), 0);
@@ -132,9 +131,8 @@ TEST_F(MainDlgTest, AnUnreachableServerIsTriedAgainByTheReconnectTimer)
 // starts no scan pass (which would claim a job nobody prints).
 TEST_F(MainDlgTest, WithOkToRIPOffTheReconnectTimerOnlyReconnects)
 {
-    int passes = 0;
     CMainDlg_RIP& dialog = Open();
-    QObject::connect(&dialog.GetHotTask(), &CHotTask::started, &dialog, [&] { ++passes; });
+    const int& passes = CountHotPasses();
     EXPECT_EQ(ClickOkToRIPAnswering(std::nullopt), "(no question)");
     EXPECT_FALSE(dialog.IsOkToRIP());
     ASSERT_NE(dialog.GetReconnectTimer(), 0);
@@ -368,8 +366,7 @@ TEST_F(MainDlgTest, SetupRIPHoldsOkToRIPOffWhileItIsOpen)
 {
     StartPeer();
     CMainDlg_RIP& dialog = Open();
-    int passes = 0;
-    QObject::connect(&dialog.GetHotTask(), &CHotTask::started, &dialog, [&] { ++passes; });
+    const int& passes = CountHotPasses();
     const struct {
         bool okToRIP;
         int passesAfter;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "tools/jobwriter/HeaderEncoder.h"
 #include "tools/jobwriter/JobDescription.h"
 
@@ -54,6 +56,37 @@ TEST(JobDescription, ADescriptionEncodesAsTheSameJobBuiltInCode)
     EXPECT_EQ(EncodeJobHeader(parsed.header), EncodeJobHeader(job));
     EXPECT_FALSE(parsed.images);
     EXPECT_FALSE(parsed.bitmaps);
+}
+
+namespace {
+
+// The local time as an OLE date, from the seconds since 1970 (25569 days
+// after the OLE epoch).
+double LocalOleDate(const QDateTime& time)
+{
+    const qint64 localSeconds = time.toSecsSinceEpoch() + time.offsetFromUtc();
+    return 25569.0 + static_cast<double>(localSeconds) / 86400.0;
+}
+
+} // namespace
+
+// A job is sent when it is written: a description without a send time
+// gets the time it is read at (a job that says it was sent at midnight of
+// 1899 is no demo), and one that gives a time, even 0, keeps it.
+TEST(JobDescription, TheSendTimeIsTheTimeOfWritingUnlessGiven)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const JobDescription unsaid = ParseJobDescription(R"({"version": "0x0400"})", u"/tmp");
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    EXPECT_GE(unsaid.header.sent, LocalOleDate(before));
+    EXPECT_LE(unsaid.header.sent, LocalOleDate(after));
+
+    const struct {
+        const char* json;
+        double sent;
+    } given[] = {{R"({"sent": 0})", 0.0}, {R"({"sent": 45321.75})", 45321.75}};
+    for (const auto& c : given)
+        EXPECT_EQ(ParseJobDescription(c.json, u"/tmp").header.sent, c.sent) << c.json;
 }
 
 TEST(JobDescription, PageImagesAndBitmapsTakeTheirFilesFromTheDescriptionsFolder)
