@@ -86,8 +86,7 @@ const Config& TheConfig()
     return config;
 }
 
-// The run's folder and its photos, made once, as many as the largest run
-// drops (a longer run takes them again in turn).
+// The run's folder and its photos, made once.
 struct Photos {
     TempDir folder;
     std::vector<std::filesystem::path> paths;
@@ -98,7 +97,8 @@ Photos& ThePhotos()
     static Photos photos;
     static const bool made = [] {
         const Config& c = TheConfig();
-        int count = c.sharpened;
+        // The long run takes them again in turn past the largest batch.
+        int count = std::max(c.sharpened, c.memory.empty() ? 0 : std::min(c.memory.back(), 60));
         for (int n : c.batches)
             count = std::max(count, n);
         std::filesystem::create_directories(photos.folder.path() / "photos");

@@ -1,6 +1,7 @@
 // rastelo: the station program. Its application object, made before the
 // entry point runs, does the whole run in its start-up (CTazuEXE).
 #include "platform/mfc/winapp.h"
+#include "tazu/app/HeapPolicy.h"
 #include "tazu/app/TazuEXE.h"
 #include "tazu/shell/Resources.h"
 
@@ -10,6 +11,7 @@ CTazuEXE theApp;
 
 int main(int argc, char** argv)
 {
+    KeepLargeBlocksMapped();
     AddShellStringResources();
     return AfxWinMain(argc, argv);
 }
