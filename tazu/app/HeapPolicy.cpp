@@ -2,9 +2,10 @@
 
 #include <malloc.h>
 
-void KeepLargeBlocksMapped()
+void ShareHeapsAmongThreads()
 {
-    // Setting the threshold at all turns its adjustment off.
-    constexpr int kMapThreshold = 128 * 1024;
-    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+    // Measured on long batches: no more CPU per page than with a heap per
+    // thread (the threads allocate large blocks rarely), and flat memory.
+    constexpr int kHeaps = 2;
+    mallopt(M_ARENA_MAX, kHeaps);
 }

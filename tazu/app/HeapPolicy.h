@@ -1,13 +1,12 @@
-// How the station's heap hands out large blocks. Every page passes
-// buffers of megabytes (the photo's pixels, the page raster, its JPEG)
-// through the RIP worker and the drawing threads. With the C library's
-// default, freeing such a mapped block raises the size from which blocks
-// are mapped, so later ones of the same size come from the thread heaps,
-// where they fragment: the resident memory then rises with every page of
-// a long batch.
+// How the station's heap serves its threads. Every page passes buffers of
+// megabytes (the photo's pixels, the page raster, its JPEG) through the
+// RIP worker and through drawing and resampling threads made for each
+// call. By default the C library gives such threads heaps of their own,
+// up to eight per core, and each keeps the large blocks freed into it, so
+// the resident memory rose with every page of a long batch as more heaps
+// held more freed blocks.
 #pragma once
 
-// Fixes the mapping threshold at the library's default (128 KiB), so that
-// every large block is mapped and given back when it is freed. Call once,
-// before the first page.
-void KeepLargeBlocksMapped();
+// Limits the process to two heaps, which the threads share: freed blocks
+// are found again by the next page. Call once, before the first page.
+void ShareHeapsAmongThreads();

@@ -11,7 +11,7 @@ CTazuEXE theApp;
 
 int main(int argc, char** argv)
 {
-    KeepLargeBlocksMapped();
+    ShareHeapsAmongThreads();
     AddShellStringResources();
     return AfxWinMain(argc, argv);
 }
