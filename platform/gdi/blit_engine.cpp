@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gdi/channel_round.h"
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/paint.h"
 #include "platform/gdi/parallel.h"
@@ -174,7 +175,7 @@ void SampleRow(const Job& job, int x0, int y, int n, BYTE* out, char* mask, bool
             }
         }
         for (int c = 0; c < 3; ++c)
-            o[c] = static_cast<BYTE>(std::clamp(std::lround(sum[c]), 0L, 255L));
+            o[c] = RoundChannel(sum[c]);
     }
 }
 

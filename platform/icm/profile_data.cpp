@@ -1,5 +1,6 @@
 #include "platform/icm/profile_data.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/icm/color_directory.h"
@@ -16,11 +17,17 @@ namespace {
 // profiles with large tables stay far below it.
 constexpr size_t kMaxProfileBytes = size_t{64} << 20;
 
+// The creation date and time in the profile header: six 16-bit numbers.
+constexpr size_t kDateOffset = 24;
+constexpr size_t kDateEnd = kDateOffset + 12;
+
+bool InDate(size_t i) { return i >= kDateOffset && i < kDateEnd; }
+
 std::uint64_t Fnv1a(const std::vector<BYTE>& bytes)
 {
     std::uint64_t h = 0xcbf29ce484222325ull;
-    for (BYTE b : bytes) {
-        h ^= b;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        h ^= InDate(i) ? 0 : bytes[i];
         h *= 0x100000001b3ull;
     }
     return h;
@@ -56,6 +63,16 @@ std::shared_ptr<const ProfileData> ProfileData::FromBytes(std::vector<BYTE> byte
     data->digest = Fnv1a(bytes);
     data->bytes = std::move(bytes);
     return data;
+}
+
+bool ProfileData::SameAs(const ProfileData& other) const
+{
+    if (digest != other.digest || bytes.size() != other.bytes.size())
+        return false;
+    const size_t date = std::min(kDateOffset, bytes.size());
+    const size_t after = std::min(kDateEnd, bytes.size());
+    return std::equal(bytes.begin(), bytes.begin() + date, other.bytes.begin()) &&
+           std::equal(bytes.begin() + after, bytes.end(), other.bytes.begin() + after);
 }
 
 bool IsUsableProfile(const std::vector<BYTE>& bytes, bool rgbOnly)

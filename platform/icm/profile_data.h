@@ -1,5 +1,8 @@
 // ICC profiles as bytes: read from files, generated for sRGB and for
-// calibrated logical colour spaces, and identified by their content.
+// calibrated logical colour spaces, and identified by their content apart
+// from the header's creation date (a calibrated space's profile is made
+// anew for each colour space object, dated with the clock, and must still
+// find the transforms made for the same space before).
 #pragma once
 
 #include <cstdint>
@@ -13,10 +16,11 @@ namespace icm {
 
 struct ProfileData {
     std::vector<BYTE> bytes;
-    std::uint64_t digest = 0; // of the bytes: the identity of the profile in caches
+    std::uint64_t digest = 0; // of the bytes but the creation date: the identity of the profile in caches
 
     static std::shared_ptr<const ProfileData> FromBytes(std::vector<BYTE> bytes);
-    bool SameAs(const ProfileData& other) const { return digest == other.digest && bytes == other.bytes; }
+    // The same bytes but for the creation date.
+    bool SameAs(const ProfileData& other) const;
 };
 
 // Reads a profile file; null with ERROR_PROFILE_NOT_FOUND when it cannot be

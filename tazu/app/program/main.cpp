@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/mfc/winapp.h"
+#include "tazu/app/HeapPolicy.h"
 #include "tazu/app/SignalEnd.h"
 #include "tazu/app/StationLock.h"
 #include "tazu/app/TazuEXE.h"
@@ -14,6 +15,7 @@ CTazuEXE theApp;
 
 int main(int argc, char** argv)
 {
+    ShareHeapsAmongThreads();
     // A stop request that comes while the station starts waits until the
     // station can end in order (CTazuEXE's start-up takes it over).
     CSignalEnd::HoldSignals();
