@@ -202,8 +202,9 @@ TEST(Region, ShapesFarLargerThanAnyDeviceMakeSmallRegions)
         EXPECT_LT(box.bottom - box.top, 1 << 20);
         EXPECT_LT(box.right - box.left, 1 << 20);
         EXPECT_TRUE(PtInRegion(c.region, c.inside.x, c.inside.y));
-        if (c.outside.x != c.inside.x || c.outside.y != c.inside.y)
+        if (c.outside.x != c.inside.x || c.outside.y != c.inside.y) {
             EXPECT_FALSE(PtInRegion(c.region, c.outside.x, c.outside.y));
+        }
         DeleteObject(c.region);
     }
 }
