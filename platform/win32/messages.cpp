@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "platform/win32/error_codes.h"
 #include "platform/win32/hresult.h"
@@ -212,4 +213,19 @@ void StripTrailingNewlines(std::u16string& text)
 {
     while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n'))
         text.pop_back();
+}
+
+std::u16string SystemReasonText(DWORD code)
+{
+    std::u16string text;
+    if (FormatSystemMessageW(code, text))
+        StripTrailingNewlines(text);
+    if (!text.empty())
+        return text;
+    char number[24];
+    if (code <= 0xFFFF)
+        std::snprintf(number, sizeof number, "error %u", static_cast<unsigned>(code));
+    else
+        std::snprintf(number, sizeof number, "error 0x%08X", static_cast<unsigned>(code));
+    return Utf8ToWide(number);
 }

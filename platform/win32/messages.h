@@ -16,6 +16,10 @@ bool FormatSystemMessageW(DWORD code, std::u16string& text);
 // The same text in the ANSI code page.
 bool FormatSystemMessageA(DWORD code, std::string& text);
 
+// The text of code to embed in another: without its line end, or "error N"
+// (a Win32 code) or "error 0xXXXXXXXX" (an HRESULT) when the table has none.
+std::u16string SystemReasonText(DWORD code);
+
 // Removes every trailing carriage return and line feed.
 void StripTrailingNewlines(std::string& text);
 void StripTrailingNewlines(std::u16string& text);

@@ -29,15 +29,6 @@ std::string PrepareRuntimeFolder(const std::string& folder)
     return {};
 }
 
-CString ErrorText(DWORD error)
-{
-    std::u16string text;
-    if (!FormatSystemMessageW(error, text))
-        text = u"error " + Utf8ToWide(std::to_string(error));
-    StripTrailingNewlines(text);
-    return CString(text.c_str());
-}
-
 CString ComputerName()
 {
     WCHAR name[MAX_COMPUTERNAME_LENGTH + 1] = {};
@@ -71,6 +62,6 @@ bool CStationLock::Acquire(CString& why)
               u"\". Two stations of one name would give back each other's jobs; this one does not start.";
     else
         why = u"The station cannot make sure that it is the only one named \"" + name + u"\" on this computer: " +
-              path + u" cannot be locked: " + ErrorText(error);
+              path + u" cannot be locked: " + CString(SystemReasonText(error));
     return false;
 }

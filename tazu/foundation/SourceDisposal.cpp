@@ -41,12 +41,7 @@ CString Join(const CString& folder, const CString& name)
 
 CString LastErrorText(const WCHAR* what)
 {
-    const DWORD code = GetLastError();
-    std::u16string text;
-    if (!FormatSystemMessageW(code, text))
-        text = u"error " + CString(std::to_string(code).c_str()).str();
-    StripTrailingNewlines(text);
-    return CString(what) + u": " + CString(text);
+    return CString(what) + u": " + CString(SystemReasonText(GetLastError()));
 }
 
 SourceDisposal::Result Failed(CString path, CString reason)

@@ -26,13 +26,7 @@ constexpr float kMaxPixels = 65535;
 // Where and why an image file could not be written.
 CString WriteFailureText(const CString& path, HRESULT failure)
 {
-    std::u16string reason;
-    if (!FormatSystemMessageW(static_cast<DWORD>(failure), reason) || reason.empty()) {
-        CString code;
-        code.Format(u"error 0x%08X", static_cast<unsigned>(failure));
-        reason = code.GetString();
-    }
-    StripTrailingNewlines(reason);
+    const std::u16string reason = SystemReasonText(static_cast<DWORD>(failure));
     CString format;
     format.LoadString(IDS_CANNOT_WRITE_BITMAP);
     CString text;
