@@ -55,6 +55,10 @@ std::u16string DecodeWideString(std::span<const BYTE> bytes)
     std::u16string text(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    // A text ends at its first zero in either form: the narrow form, which a
+    // text of characters below 128 is written in, cannot carry one, so a
+    // string read must read the same after it is written again.
+    text.resize(std::min(text.size(), text.find(u'\0')));
     return text;
 }
 

@@ -44,7 +44,7 @@ LONGLONG ReadCount(ReadExact&& read)
 }
 
 // The characters of a wide string's payload (two bytes each; an odd last
-// byte is ignored).
+// byte is ignored), up to the first zero character.
 std::u16string DecodeWideString(std::span<const BYTE> bytes);
 // The characters of a narrow string's payload, from the ANSI code page, up
 // to the first zero byte.

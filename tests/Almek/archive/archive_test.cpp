@@ -85,6 +85,9 @@ TEST(ArchiveString, ReadsAnsiAndStopsAtZero)
         {{0x03, 0x80, 'x', 0xE9}, u"\u20ACx\u00E9"},
         {{0x04, 'a', 0x00, 'b', 'c'}, u"a"},
         {{0xFF, 0x03, 0x00, 'a', 'b', 'c'}, u"abc"},
+        // Wide too: written again, the text takes the narrow form, which
+        // ends at a zero.
+        {{0xFF, 0xFE, 0xFF, 0x03, 'a', 0x00, 0x00, 0x00, 'b', 0x00}, u"a"},
     };
     for (const auto& c : cases) {
         ArchiveMemory in(c.bytes.data(), static_cast<DWORD>(c.bytes.size()));
