@@ -24,19 +24,67 @@ DWORD TryLock(int fd)
     return errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : win32::ErrorFromErrno(errno);
 }
 
-// Locks the file open at fd and checks that path still names it: whoever
-// held the lock between the open and now may have removed the file, and
-// another may have made a new one under its name.
+// A write lock of the whole file owned by this open of it (not by the
+// process), as network file systems carry byte-range locks to the server.
+DWORD TryRangeLock(int fd)
+{
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    int result;
+    do
+        result = ::fcntl(fd, F_OFD_SETLK, &range);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return ERROR_SUCCESS;
+    if (errno == EAGAIN || errno == EACCES)
+        return ERROR_LOCK_VIOLATION;
+    if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP)
+        return ERROR_NOT_SUPPORTED;
+    return win32::ErrorFromErrno(errno);
+}
+
+// Whether path names the file open at fd: whoever held the lock between the
+// open and now may have removed the file, and another may have made a new
+// one under its name.
+bool NamesFile(int fd, const std::string& path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
 DWORD LockNamedFile(int fd, const std::string& path)
 {
     if (const DWORD error = TryLock(fd); error != ERROR_SUCCESS)
         return error;
-    struct stat held {};
-    struct stat named {};
-    if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
-        held.st_ino != named.st_ino)
-        return ERROR_LOCK_VIOLATION;
-    return ERROR_SUCCESS;
+    return NamesFile(fd, path) ? ERROR_SUCCESS : ERROR_LOCK_VIOLATION;
+}
+
+// Opens the lock file of a folder shared among users: an existing one as
+// it is (for writing when this user may), else a new one readable by all.
+int OpenAmongUsers(const std::string& path)
+{
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | kFlags);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(path.c_str(), O_RDONLY | kFlags);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0644);
+        if (fd >= 0) {
+            // Whatever the creator's umask: others must be able to open it.
+            ::fchmod(fd, 0644);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+        // Made by another between the two opens: opened as it is.
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 } // namespace
@@ -47,6 +95,19 @@ DWORD TryLockFile(HANDLE file, const CString& path)
     return fd >= 0 ? LockNamedFile(fd, win32::NativePath(path.str())) : ERROR_INVALID_HANDLE;
 }
 
+DWORD CFileLock::Keep(int fd, const std::string& path, DWORD locked)
+{
+    if (locked == ERROR_SUCCESS && !NamesFile(fd, path))
+        locked = ERROR_LOCK_VIOLATION;
+    if (locked != ERROR_SUCCESS) {
+        ::close(fd);
+        return locked;
+    }
+    m_fd = fd;
+    m_path = path;
+    return ERROR_SUCCESS;
+}
+
 DWORD CFileLock::Acquire(const CString& path, bool create)
 {
     Release();
@@ -55,12 +116,43 @@ DWORD CFileLock::Acquire(const CString& path, bool create)
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
     if (fd < 0)
         return win32::ErrorFromErrno(errno);
-    if (const DWORD error = LockNamedFile(fd, native); error != ERROR_SUCCESS) {
-        ::close(fd);
-        return error;
+    return Keep(fd, native, TryLock(fd));
+}
+
+DWORD CFileLock::AcquireAmongUsers(const CString& path)
+{
+    Release();
+    const std::string native = win32::NativePath(path.str());
+    const int fd = OpenAmongUsers(native);
+    if (fd < 0)
+        return win32::ErrorFromErrno(errno);
+    return Keep(fd, native, TryLock(fd));
+}
+
+DWORD CFileLock::AcquireAcrossComputers(const CString& path)
+{
+    Release();
+    const std::string native = win32::NativePath(path.str());
+    const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return win32::ErrorFromErrno(errno);
+    return Keep(fd, native, TryRangeLock(fd));
+}
+
+bool CFileLock::WriteNote(std::string_view text)
+{
+    if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
+        return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::pwrite(m_fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
     }
-    m_fd = fd;
-    return ERROR_SUCCESS;
+    return true;
 }
 
 void CFileLock::Release()
@@ -68,4 +160,12 @@ void CFileLock::Release()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_path.clear();
+}
+
+void CFileLock::RemoveAndRelease()
+{
+    if (m_fd >= 0 && NamesFile(m_fd, m_path))
+        ::unlink(m_path.c_str());
+    Release();
 }

@@ -16,7 +16,8 @@ constexpr UINT kIconMask = 0xF0;
 
 QString Title()
 {
-    if (CWinApp* app = AfxGetApp())
+    // Before the application has started it may have no name yet.
+    if (CWinApp* app = AfxGetApp(); app && !app->m_pszAppName.IsEmpty())
         return app->m_pszAppName.ToQString();
     CString title;
     title.LoadString(AFX_IDS_APP_TITLE);

@@ -1,10 +1,8 @@
 #include "platform/registry/hive_locations.h"
 
 #include <cstdlib>
-#include <vector>
 
-#include <pwd.h>
-#include <unistd.h>
+#include "platform/win32/user_folders.h"
 
 namespace registry {
 namespace {
@@ -18,19 +16,6 @@ std::string Environment(const char* name)
     return value ? value : "";
 }
 
-std::string HomeFolder()
-{
-    std::string home = Environment("HOME");
-    if (!home.empty())
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
-}
-
 } // namespace
 
 std::string UserHivePath()
@@ -38,7 +23,7 @@ std::string UserHivePath()
     // A relative XDG_CONFIG_HOME is not valid and is ignored.
     std::string config = Environment("XDG_CONFIG_HOME");
     if (config.empty() || config.front() != '/') {
-        const std::string home = HomeFolder();
+        const std::string home = win32::HomeFolder();
         if (home.empty())
             return {};
         config = home + "/.config";

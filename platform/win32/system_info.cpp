@@ -14,7 +14,8 @@
 
 namespace {
 
-std::u16string ComputerName()
+// The host name (or its stand-in) up to its first dot, as it is written.
+std::u16string HostName()
 {
     std::string name;
     if (const char* stand_in = std::getenv(kComputerNameVariable)) {
@@ -25,8 +26,12 @@ std::u16string ComputerName()
             return {};
         name = host;
     }
-    name = name.substr(0, name.find('.'));
-    std::u16string wide = ToUpper(Utf8ToWide(name));
+    return Utf8ToWide(name.substr(0, name.find('.')));
+}
+
+std::u16string ComputerName()
+{
+    std::u16string wide = ToUpper(HostName());
     if (wide.size() > MAX_COMPUTERNAME_LENGTH)
         wide.resize(MAX_COMPUTERNAME_LENGTH);
     return wide;
@@ -66,6 +71,17 @@ BOOL CopyComputerName(const Text& text, Char* buffer, DWORD* size)
     return TRUE;
 }
 
+// The extended convention: as the computer name's, but ERROR_MORE_DATA
+// when the buffer is too small.
+BOOL CopyComputerNameEx(const std::u16string& text, LPWSTR buffer, DWORD* size)
+{
+    if (CopyComputerName(text, buffer, size))
+        return TRUE;
+    if (GetLastError() == ERROR_BUFFER_OVERFLOW)
+        SetLastError(ERROR_MORE_DATA);
+    return FALSE;
+}
+
 // User-name convention: size out is the length with the terminator.
 template <class Char, class Text>
 BOOL CopyUserName(const Text& text, Char* buffer, DWORD* size)
@@ -90,5 +106,14 @@ BOOL CopyUserName(const Text& text, Char* buffer, DWORD* size)
 
 BOOL GetComputerNameW(LPWSTR buffer, DWORD* size) { return CopyComputerName(ComputerName(), buffer, size); }
 BOOL GetComputerNameA(LPSTR buffer, DWORD* size) { return CopyComputerName(WideToAnsi(ComputerName()), buffer, size); }
+BOOL GetComputerNameExW(COMPUTER_NAME_FORMAT format, LPWSTR buffer, DWORD* size)
+{
+    switch (format) {
+    case ComputerNameNetBIOS: return CopyComputerNameEx(ComputerName(), buffer, size);
+    case ComputerNameDnsHostname: return CopyComputerNameEx(HostName(), buffer, size);
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
 BOOL GetUserNameW(LPWSTR buffer, DWORD* size) { return CopyUserName(UserName(), buffer, size); }
 BOOL GetUserNameA(LPSTR buffer, DWORD* size) { return CopyUserName(WideToAnsi(UserName()), buffer, size); }

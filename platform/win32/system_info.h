@@ -19,6 +19,16 @@ inline constexpr const char* kComputerNameVariable = "RASTELO_COMPUTER_NAME";
 BOOL GetComputerNameW(LPWSTR buffer, DWORD* size);
 BOOL GetComputerNameA(LPSTR buffer, DWORD* size);
 
+enum COMPUTER_NAME_FORMAT {
+    // The short name of GetComputerNameW.
+    ComputerNameNetBIOS = 0,
+    // The host name up to its first dot, as it is written and not cut.
+    ComputerNameDnsHostname = 1,
+};
+// The computer's name in the format asked for; sizes as GetComputerNameW,
+// but ERROR_MORE_DATA when the buffer is too small.
+BOOL GetComputerNameExW(COMPUTER_NAME_FORMAT format, LPWSTR buffer, DWORD* size);
+
 // The login name of the process's effective user. size: in, the buffer's
 // length; out, the length with the terminator (needed length on
 // ERROR_INSUFFICIENT_BUFFER).

@@ -55,6 +55,26 @@ TEST(ComputerName, TheStandInNameIsShortenedLikeAHostName)
     }
 }
 
+// The host name as it is written (case kept, not cut) beside the short
+// name, so that a station can say when two computers share a cut name.
+TEST(ComputerName, TheHostNameFormatIsTheNameUncut)
+{
+    ScopedEnvironment name(kComputerNameVariable, "Averyveryverylongname.example.org");
+    WCHAR buffer[64] = {};
+    DWORD size = 64;
+    ASSERT_TRUE(GetComputerNameExW(ComputerNameDnsHostname, buffer, &size));
+    EXPECT_EQ(std::u16string(buffer), u"Averyveryverylongname");
+    EXPECT_EQ(size, 21u);
+    size = 64;
+    ASSERT_TRUE(GetComputerNameExW(ComputerNameNetBIOS, buffer, &size));
+    EXPECT_EQ(std::u16string(buffer), u"AVERYVERYVERYLO");
+
+    DWORD small = 5;
+    EXPECT_FALSE(GetComputerNameExW(ComputerNameDnsHostname, buffer, &small));
+    EXPECT_EQ(GetLastError(), ERROR_MORE_DATA);
+    EXPECT_EQ(small, 22u);
+}
+
 TEST(UserName, SizeCountsTheTerminator)
 {
     DWORD size = 0;

@@ -1,0 +1,79 @@
+// The lock files that tell a living holder from a dead one: the one every
+// user of the computer can lock, and the one network file systems carry
+// across computers. A second open is kept out while the first holds; the
+// file goes when its holder removes it, and only then.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "Almek/FileLock.h"
+#include "platform/win32/error_codes.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Acquire = DWORD (CFileLock::*)(const CString&);
+
+CString PathOf(const TempDir& dir, const std::string& name)
+{
+    return CString((dir / name).string().c_str());
+}
+
+mode_t ModeOf(const TempDir& dir, const std::string& name)
+{
+    struct stat st {};
+    ::stat((dir / name).c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+TEST(FileLock, ASecondHolderIsKeptOutUntilTheFirstLetsGo)
+{
+    const struct {
+        const char* what;
+        Acquire acquire;
+        mode_t mode;
+    } kinds[] = {
+        // Readable by every user, whatever the creator's umask.
+        {"among users", &CFileLock::AcquireAmongUsers, 0644},
+        {"across computers", &CFileLock::AcquireAcrossComputers, 0666 & ~static_cast<mode_t>(022)},
+    };
+    const mode_t umask = ::umask(022);
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        TempDir dir;
+        const CString path = PathOf(dir, "station.lock");
+        CFileLock first;
+        CFileLock second;
+        ASSERT_EQ((first.*kind.acquire)(path), ERROR_SUCCESS);
+        EXPECT_EQ(ModeOf(dir, "station.lock"), kind.mode);
+        EXPECT_EQ((second.*kind.acquire)(path), ERROR_LOCK_VIOLATION);
+        EXPECT_FALSE(second.IsHeld());
+
+        first.Release();
+        ASSERT_EQ((second.*kind.acquire)(path), ERROR_SUCCESS);
+        EXPECT_TRUE(std::filesystem::exists(dir / "station.lock")) << "released, not removed";
+        second.RemoveAndRelease();
+        EXPECT_FALSE(std::filesystem::exists(dir / "station.lock"));
+    }
+    ::umask(umask);
+}
+
+// What the holder notes in the file (its process id) is there for whoever
+// finds the lock taken.
+TEST(FileLock, TheHoldersNoteReplacesWhatTheFileHeld)
+{
+    TempDir dir;
+    CFileLock lock;
+    ASSERT_EQ(lock.AcquireAmongUsers(PathOf(dir, "note.lock")), ERROR_SUCCESS);
+    ASSERT_TRUE(lock.WriteNote("123456\n"));
+    ASSERT_TRUE(lock.WriteNote("42\n"));
+    std::ifstream in(dir / "note.lock");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "42\n");
+}
+
+} // namespace
