@@ -20,6 +20,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/rpc/call_cancel.h"
+
 namespace rpc {
 namespace {
 
@@ -37,16 +39,30 @@ int PollTimeout(Deadline deadline)
     return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
-// Waits until fd is ready for events; false when the deadline passed.
-bool WaitFor(int fd, short events, Deadline deadline)
+// Waits until fd is ready for events; false when the deadline passed, or,
+// for a call of this process (cancellable), when calls were cancelled
+// meanwhile or the shorter deadline of cancelled calls passed
+// (call_cancel.h).
+bool WaitFor(int fd, short events, Deadline deadline, bool cancellable)
 {
+    const int cancelFd = cancellable ? CancelDescriptor() : -1;
+    // Looked at after the descriptor exists: a cancel that comes later makes
+    // it readable.
+    const bool cancelledBefore = cancellable && CallsCancelled();
     for (;;) {
-        pollfd p{fd, events, 0};
-        const int timeout = PollTimeout(deadline);
-        const int n = ::poll(&p, 1, timeout);
-        if (n > 0)
+        const bool cancelled = cancellable && CallsCancelled();
+        if (cancelled && !cancelledBefore)
+            return false;
+        const Deadline until = cancelled ? std::min(deadline, CancelledDeadline()) : deadline;
+        pollfd p[2] = {{fd, events, 0}, {cancelFd, POLLIN, 0}};
+        const nfds_t count = cancelled || cancelFd < 0 ? 1 : 2;
+        const int timeout = PollTimeout(until);
+        const int n = ::poll(p, count, timeout);
+        if (n > 0 && p[0].revents != 0)
             return true;
-        if (n == 0 && timeout >= 0 && Clock::now() >= deadline)
+        if (n > 0)
+            continue; // the cancel
+        if (n == 0 && timeout >= 0 && Clock::now() >= until)
             return false;
         if (n < 0 && errno != EINTR)
             Fail(TransportFailure::Failed);
@@ -86,7 +102,7 @@ void ConnectSocket(int fd, const sockaddr* address, socklen_t length, Deadline d
         return;
     if (errno != EINPROGRESS && errno != EAGAIN && errno != EINTR)
         Fail(ConnectFailure(errno));
-    if (!WaitFor(fd, POLLOUT, deadline))
+    if (!WaitFor(fd, POLLOUT, deadline, true))
         Fail(TransportFailure::Timeout);
     int err = 0;
     socklen_t size = sizeof err;
@@ -171,8 +187,11 @@ std::vector<ResolvedAddress> Resolve(const std::string& host, std::uint16_t port
         lookup->finished = true;
         lookup->done.notify_all();
     }).detach();
+    // The lookup cannot be woken: a cancel shortens only the waits that
+    // begin after it.
+    const Deadline until = CallsCancelled() ? std::min(deadline, CancelledDeadline()) : deadline;
     std::unique_lock lock(lookup->mutex);
-    if (!lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; }))
+    if (!lookup->done.wait_until(lock, until, [&] { return lookup->finished; }))
         Fail(TransportFailure::Timeout);
     return std::move(lookup->addresses);
 }
@@ -210,6 +229,7 @@ SocketStream SocketStream::ConnectLocal(const std::string& path, Deadline deadli
         Fail(TransportFailure::AccessDenied);
     SocketStream stream;
     stream.fd_ = std::move(fd);
+    stream.cancellable_ = true;
     return stream;
 }
 
@@ -228,6 +248,7 @@ SocketStream SocketStream::ConnectTcp(const std::string& host, std::uint16_t por
             ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             SocketStream stream;
             stream.fd_ = std::move(fd);
+            stream.cancellable_ = true;
             return stream;
         } catch (const TransportError& e) {
             last = e.Failure();
@@ -249,7 +270,7 @@ void SocketStream::Write(std::span<const BYTE> bytes, Deadline deadline)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitFor(fd_.Get(), POLLOUT, deadline))
+            if (!WaitFor(fd_.Get(), POLLOUT, deadline, cancellable_))
                 Fail(TransportFailure::Timeout);
             continue;
         }
@@ -270,7 +291,7 @@ void SocketStream::Read(std::span<BYTE> bytes, Deadline deadline)
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!WaitFor(fd_.Get(), POLLIN, deadline))
+            if (!WaitFor(fd_.Get(), POLLIN, deadline, cancellable_))
                 Fail(TransportFailure::Timeout);
             continue;
         }

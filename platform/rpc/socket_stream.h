@@ -94,6 +94,9 @@ public:
 
 private:
     UniqueFd fd_;
+    // A stream this process connected for its calls: CancelCalls cuts its
+    // waits short (call_cancel.h). A server's accepted streams go on.
+    bool cancellable_ = false;
 };
 
 } // namespace rpc

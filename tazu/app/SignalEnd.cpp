@@ -9,15 +9,20 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "platform/rpc/call_cancel.h"
+
 namespace {
 
 // The write end of the live object's pipe, for the handler.
 std::atomic<int> g_writeFd{-1};
 
 // Async-signal-safe: one write, errno kept. A full pipe already holds an
-// unread request, so a failed write loses nothing.
+// unread request, so a failed write loses nothing. A print-server call the
+// GUI thread is waiting in is cut short first: the pipe is read only when
+// the event loop runs again.
 void OnSignal(int signal)
 {
+    rpc::CancelCalls();
     const int saved = errno;
     const char byte = static_cast<char>(signal);
     const int fd = g_writeFd.load();

@@ -3,7 +3,9 @@
 // the pipe through a socket notifier whenever its event loop runs and asks
 // for the end it was given, which ends the main dialog as Exit does. So a
 // stop from the service manager, Ctrl+C in a terminal or a closed terminal
-// saves the settings and gives back the jobs the station had claimed.
+// saves the settings and gives back the jobs the station had claimed. The
+// handler also cancels the print-server calls (call_cancel.h), so that a
+// call held by the server does not keep the event loop from the request.
 //
 // One object at a time; while it lives the three signals no longer end the
 // process at once, and a signal that arrives before any event loop runs is

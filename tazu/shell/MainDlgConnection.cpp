@@ -6,6 +6,7 @@
 
 #include "Almek/Archive.h"
 #include "Almek/ExceptionText.h"
+#include "platform/rpc/call_cancel.h"
 #include "platform/win32/system_info.h"
 #include "tazu/foundation/Icm.h"
 #include "tazu/output/OutputSettings.h"
@@ -94,6 +95,9 @@ bool CMainDlg_RIP::Connect()
 {
     if (m_connection)
         return true;
+    // The program is being stopped: no new session for it to close.
+    if (m_ending || rpc::CallsCancelled())
+        return false;
     if (!m_bindingHeld) {
         try {
             AcquireRpcBinding(ServerComputer());

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include "platform/rpc/call_cancel.h"
 #include "platform/rpc/client_call.h"
 #include "support/print_server_peer.h"
 
@@ -207,6 +209,43 @@ TEST_F(PeerCalls, ACallThatTakesTooLongIsCancelledAndTheBindingRecovers)
     const auto calls = server.Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_NE(calls[0].connection, calls[1].connection);
+}
+
+// A program being stopped cancels its calls: the one under way ends at once,
+// not at its time-out; a goodbye after it still reaches a server that
+// answers until the cancel's grace is spent, and then fails at once too. A
+// server that the process runs itself goes on serving.
+TEST_F(PeerCalls, ACancelEndsTheCallUnderWayAtOnceAndLeavesLaterOnesItsGrace)
+{
+    SetTimeouts(2000, 60000);
+    peer::PrintServerPeer& server = StartLocalPeer();
+    TestBinding binding(nullptr);
+    server.SetAnswer(Procedure::Ping, Answer::Held());
+    std::thread stop([&] {
+        EXPECT_TRUE(server.WaitForCalls(1, 30s));
+        rpc::CancelCalls();
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(StatusOf([&] { ps::Ping(binding.Get()); }), static_cast<RPC_STATUS>(RPC_S_CALL_CANCELLED));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "the call waited for its time-out";
+    stop.join();
+    EXPECT_TRUE(rpc::CallsCancelled());
+
+    server.SetAnswer(Procedure::Ping, {});
+    server.Release();
+    EXPECT_EQ(ps::Ping(binding.Get()), 0);
+
+    server.SetAnswer(Procedure::Ping, Answer::Held());
+    std::this_thread::sleep_until(rpc::CancelledDeadline());
+    start = std::chrono::steady_clock::now();
+    EXPECT_NE(StatusOf([&] { ps::Ping(binding.Get()); }), static_cast<RPC_STATUS>(RPC_S_OK));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+
+    rpc::ResumeCalls();
+    EXPECT_FALSE(rpc::CallsCancelled());
+    server.SetAnswer(Procedure::Ping, {});
+    server.Release();
+    EXPECT_EQ(ps::Ping(binding.Get()), 0);
 }
 
 TEST_F(PeerCalls, AServerThatNeverAnswersTheBindIsUnavailable)

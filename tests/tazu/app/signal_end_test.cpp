@@ -5,13 +5,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/rpc/call_cancel.h"
 #include "tazu/app/SignalEnd.h"
 
 namespace {
 
-// The three signals reach the GUI thread as a call inside its event loop;
-// one that comes while no loop runs is kept until asked for; the handlers
-// that were there before come back when the object goes.
+// The three signals reach the GUI thread as a call inside its event loop,
+// and cancel the print-server calls at once (the GUI thread may be waiting
+// in one); one that comes while no loop runs is kept until asked for; the
+// handlers that were there before come back when the object goes.
 TEST(SignalEnd, SignalsReachTheEventLoop)
 {
     int argc = 1;
@@ -29,6 +31,8 @@ TEST(SignalEnd, SignalsReachTheEventLoop)
         });
         EXPECT_FALSE(end.Received());
         ::raise(signal);
+        EXPECT_TRUE(rpc::CallsCancelled());
+        rpc::ResumeCalls();
         QTimer::singleShot(30000, &loop, &QEventLoop::quit);
         loop.exec();
         EXPECT_EQ(calls, 1);
@@ -44,6 +48,7 @@ TEST(SignalEnd, SignalsReachTheEventLoop)
         QCoreApplication::processEvents();
         EXPECT_EQ(calls, 0);
     }
+    rpc::ResumeCalls();
 
     bool previousRan = false;
     static bool* s_previousRan = nullptr;
@@ -78,6 +83,7 @@ TEST(SignalEnd, ASignalHeldBeforeTheObjectReachesIt)
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(calls, 1);
+    rpc::ResumeCalls();
 }
 
 } // namespace
