@@ -1,67 +1,82 @@
 #include "tazu/app/StationLock.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/rpc/pipe_address.h"
 #include "platform/win32/error_codes.h"
+#include "platform/win32/file.h"
 #include "platform/win32/messages.h"
-#include "platform/win32/system_info.h"
+#include "platform/win32/regular_file.h"
 #include "platform/win32/unicode.h"
+#include "tazu/foundation/StationName.h"
 
 namespace {
 
-// Makes the runtime folder (its last part only) private to this user, or
-// checks that it is; empty, else why not.
-std::string PrepareRuntimeFolder(const std::string& folder)
+// A folder every user may make files in and nobody may remove another's
+// from: the sticky bit and write access for all.
+bool IsSharedLockFolder(const char* folder)
 {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return "cannot make " + folder + ": " + std::strerror(errno);
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-        return "cannot read " + folder + ": " + std::strerror(errno);
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
-        return folder + " is not a folder private to this user";
-    return {};
+    return ::stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) &&
+           (st.st_mode & S_IWOTH) == S_IWOTH;
 }
 
-CString ComputerName()
+CString LockFolder()
 {
-    WCHAR name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-    if (!GetComputerNameW(name, &size))
+    if (const char* own = std::getenv(kStationLockFolderVariable); own && *own)
+        return CString(Utf8ToWide(own).c_str());
+    return IsSharedLockFolder("/run/lock") ? CString(u"/run/lock") : CString(u"/tmp");
+}
+
+// The name as a file name, whatever it holds.
+CString FileNameOf(CString name)
+{
+    name.Replace(u'/', u'_');
+    name.Replace(u'\\', u'_');
+    return name;
+}
+
+// ", process N" from the note the holder left in the file, when it reads
+// as a process id.
+CString HolderOf(const CString& path)
+{
+    std::vector<BYTE> bytes;
+    if (!win32::ReadRegularFile(win32::NativePath(path.str()), 32, bytes))
         return {};
-    CString text(name);
-    // A file name, whatever the name holds.
-    text.Replace(u'/', u'_');
-    text.Replace(u'\\', u'_');
-    return text;
+    std::string note(bytes.begin(), bytes.end());
+    while (!note.empty() && (note.back() == '\n' || note.back() == ' '))
+        note.pop_back();
+    if (note.empty() || note.find_first_not_of("0123456789") != std::string::npos)
+        return {};
+    return CString(u" (process ") + CString(Utf8ToWide(note).c_str()) + u")";
 }
 
 } // namespace
 
 bool CStationLock::Acquire(CString& why)
 {
-    const CString name = ComputerName();
-    const std::string folder = rpc::PipeFolder();
-    if (const std::string problem = PrepareRuntimeFolder(folder); !problem.empty()) {
-        why = u"The station cannot make sure that it is the only one named \"" + name + u"\" on this computer: " +
-              CString(Utf8ToWide(problem).c_str()) + u".";
-        return false;
-    }
-    const CString path = CString(Utf8ToWide(folder).c_str()) + u"/station-" + name + u".lock";
-    const DWORD error = m_lock.Acquire(path, true);
-    if (error == ERROR_SUCCESS)
+    const CString path = LockFolder() + u"/rastelo-station-" + FileNameOf(GetStationName()) + u".lock";
+    const DWORD error = m_lock.AcquireAmongUsers(path);
+    if (error == ERROR_SUCCESS) {
+        m_lock.WriteNote(std::to_string(::getpid()) + "\n");
         return true;
+    }
+    const CString name = DescribeStationName();
     if (error == ERROR_LOCK_VIOLATION)
-        why = u"Another station runs on this computer under the name \"" + name +
-              u"\". Two stations of one name would give back each other's jobs; this one does not start.";
+        why = u"Another station runs on this computer under the name " + name + HolderOf(path) +
+              u". Two stations of one name would give back each other's jobs; this one does not start.";
     else
-        why = u"The station cannot make sure that it is the only one named \"" + name + u"\" on this computer: " +
+        why = u"The station cannot make sure that it is the only one named " + name + u" on this computer: " +
               path + u" cannot be locked: " + CString(SystemReasonText(error));
     return false;
+}
+
+CStationLock::~CStationLock()
+{
+    if (m_lock.IsHeld())
+        m_lock.RemoveAndRelease();
 }

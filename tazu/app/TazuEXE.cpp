@@ -19,6 +19,7 @@
 #include "tazu/shell/ControlClasses.h"
 #include "tazu/shell/GeneralSettings.h"
 #include "tazu/shell/SplashWnd.h"
+#include "tazu/shell/StationRefusal.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ BOOL CTazuEXE::InitInstance()
     else
         mainDialog->done(0);
     running = nullptr;
+    m_refused = mainDialog->result() == kStationRefusedResult;
 
     SaveSettings();
     LUTStore::Get().Clear();
@@ -160,5 +162,6 @@ int CTazuEXE::ExitInstance()
         delete CSplashWnd::Current();
         delete QCoreApplication::instance();
     }
-    return CWinApp::ExitInstance();
+    const int result = CWinApp::ExitInstance();
+    return m_refused ? 1 : result;
 }

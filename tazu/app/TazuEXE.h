@@ -35,9 +35,11 @@ public:
     // QMfcApp::RunLoop; never reached, since InitInstance returns FALSE.
     int Run() override;
     // Deletes the splash when it is still up, then the Qt application;
-    // returns the framework's exit result.
+    // returns the framework's exit result, or 1 when the main dialog ended
+    // because another station of this name runs.
     int ExitInstance() override;
 
 private:
     MainDialogMaker m_makeMainDialog;
+    bool m_refused = false;
 };

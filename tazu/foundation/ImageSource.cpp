@@ -3,6 +3,8 @@
 #include <QtGlobal>
 
 #include "platform/storage/storage.h"
+#include "tazu/foundation/ClaimDisposal.h"
+#include "tazu/foundation/LiveClaims.h"
 
 CImageSource::CImageSource(const WCHAR* path) : foundPath_(path ? path : u""), currentPath_(foundPath_) {}
 
@@ -11,12 +13,24 @@ CImageSource::~CImageSource()
     // The file must be closed before it can be moved.
     CloseStorage();
     try {
-        const SourceDisposal::Result result = GetDisposal().Run();
+        const SourceDisposal::Result result = DisposeOfClaimedFile(GetDisposal());
         if (result.outcome == SourceDisposal::Outcome::Refused || result.outcome == SourceDisposal::Outcome::Failed)
             qWarning("%s: %s", foundPath_.ToUtf8().c_str(), result.reason.ToUtf8().c_str());
     } catch (...) {
         // Out of memory while naming files: the file stays where it is.
     }
+    // Only now may a recovery take what is left under the claimed name.
+    if (currentPath_ != foundPath_)
+        RemoveLiveClaim(currentPath_);
+}
+
+void CImageSource::SetCurrentPath(const CString& path)
+{
+    if (currentPath_ != foundPath_)
+        RemoveLiveClaim(currentPath_);
+    currentPath_ = path;
+    if (currentPath_ != foundPath_)
+        AddLiveClaim(currentPath_);
 }
 
 SourceDisposal CImageSource::GetDisposal() const

@@ -1,7 +1,7 @@
 // CImageSource: the station's hold on one file found in a hot folder, while
 // its pages wait, are RIPed and printed. It carries what the job reader
 // learnt about the job, opens the file's storage for the job's page images,
-// and decides the file's fate when the last holder lets go (SourceDisposal).
+// and decides the file's fate when the last holder lets go (ClaimDisposal.h).
 #pragma once
 
 #include <array>
@@ -44,8 +44,9 @@ public:
     const CString& GetFoundPath() const { return foundPath_; }
     const CString& GetCurrentPath() const { return currentPath_; }
     // The claim moves the file; set on the worker thread before the batch
-    // is handed on.
-    void SetCurrentPath(const CString& path) { currentPath_ = path; }
+    // is handed on. A path other than the found one is a live claim of
+    // this process (LiveClaims.h) until the source has disposed of it.
+    void SetCurrentPath(const CString& path);
 
     // The file as structured storage, opened once for reading (deny write):
     // S_OK when it was opened now, S_FALSE when it was open already, else the

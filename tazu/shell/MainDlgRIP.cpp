@@ -27,6 +27,7 @@
 #include "tazu/shell/PageMonitorDlg.h"
 #include "tazu/shell/RIPSetupDlg.h"
 #include "tazu/shell/Resources.h"
+#include "tazu/shell/StationRefusal.h"
 #include "tazu/task/HotTask.h"
 #include "tazu/task/RIPTask.h"
 
@@ -59,6 +60,7 @@ CMainDlg_RIP::CMainDlg_RIP(QWidget* parent) : CMainDlg_Base(parent)
     ConnectHotTask(*m_hotTask, *this);
     ConnectRIPTask(*m_ripTask, *this);
     connect(m_hotTask.get(), &CHotTask::notice, this, [this](const QString& text) { m_monitor->AddNotice(text); });
+    connect(m_hotTask.get(), &CHotTask::refused, this, &CMainDlg_RIP::OnHotRefused);
     BuildControls();
     BuildMenu();
     m_okToRIP = 0;
@@ -229,6 +231,15 @@ void CMainDlg_RIP::OnAppExit()
 void CMainDlg_RIP::Shutdown()
 {
     done(0);
+}
+
+void CMainDlg_RIP::OnHotRefused(const QString& text)
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    TellStationRefused(CString(text));
+    done(kStationRefusedResult);
 }
 
 void CMainDlg_RIP::done(int result)

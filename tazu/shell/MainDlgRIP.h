@@ -150,6 +150,10 @@ private:
     // the hot-folder switch and period, close the connection. Once.
     void OnDestroy();
 
+    // Another station of this name holds a hot folder: says so and ends
+    // with kStationRefusedResult.
+    void OnHotRefused(const QString& text);
+
     // Handlers.
     void OnClose();
     void OnAppExit();

@@ -2,9 +2,10 @@
 // its file with the station's claim prefix.
 #include "Almek/FileHelpers.h"
 #include "platform/win32/file.h"
-#include "platform/win32/system_info.h"
 #include "tazu/foundation/ImageSource.h"
-#include "tazu/foundation/PrintedMark.h"
+#include "tazu/foundation/PrintedRecord.h"
+#include "tazu/foundation/StationName.h"
+#include "tazu/foundation/TestKillPoint.h"
 #include "tazu/task/HotTaskThread.h"
 
 void CHotTask::CMyThread::ClaimOldest()
@@ -43,12 +44,20 @@ bool CHotTask::CMyThread::ClaimFile(PENDING& pending)
         return false;
     const CString claimedPath =
         AddPathSeparator(GetPathFolder(foundPath)) + GetClaimPrefix() + GetPathFileName(foundPath);
+    // A claim never replaces a file: one that keeps the name since it was
+    // printed (its disposal was refused) keeps its record too.
+    if (GetFileAttributesW(claimedPath) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    // A record of an earlier print under this name (such a file, renamed
+    // back by hand to be printed again) would make a kill right after the
+    // claim dispose of it unprinted. A record that cannot be dropped keeps
+    // the file from being claimed.
+    if (!DropPrintedRecord(claimedPath))
+        return false;
     if (!MoveFileW(foundPath, claimedPath))
         return false;
     source.SetCurrentPath(claimedPath);
-    // A mark the file carries from an earlier print (it was renamed back
-    // by hand to be printed again) would make a crash dispose of it unprinted.
-    ClearPrintedMark(claimedPath);
+    TestKillPoint(KillStep::Claimed);
     // Written to between the look above and the rename: the claim is given
     // back when the entry is dropped.
     return FILE_FACTS::Read(claimedPath, now) && now == pending.facts;
@@ -58,12 +67,11 @@ const CString& CHotTask::CMyThread::GetClaimPrefix()
 {
     CString& prefix = m_task.m_claimPrefix;
     if (prefix.IsEmpty()) {
-        WCHAR name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-        DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+        const CString name = GetStationName();
         // A name that would lead the claimed file into another folder is no
         // name either.
-        if (GetComputerNameW(name, &size) && size > 0 && CString(name).FindOneOf(u"\\/") < 0)
-            prefix = CString(u"~#") + name + u"#";
+        if (!name.IsEmpty() && name.FindOneOf(u"\\/") < 0)
+            prefix = u"~#" + name + u"#";
     }
     return prefix;
 }

@@ -1,13 +1,20 @@
-// The start of a station: the claims an earlier run of it left behind go
-// back to their folders. Only a station of this computer name makes such a
-// claim, and no other process runs under the name (StationLock), so a file
-// that carries the claim prefix now is one that nobody will ever print or
-// give back otherwise.
+// Taking a hot folder for this station: its lock, and the claims an earlier
+// run of the station left there given back. Only a station of this
+// computer name makes such a claim, and no other process runs under the
+// name (the station lock on this computer, the folder's lock across
+// computers), so a file there that carries the claim prefix and is no live
+// claim of this process is one that nobody will ever print or give back
+// otherwise.
+#include <sys/stat.h>
+
 #include "Almek/FileHelpers.h"
+#include "platform/win32/error_codes.h"
+#include "platform/win32/file.h"
 #include "platform/win32/find_file.h"
 #include "platform/win32/folder_search.h"
-#include "tazu/foundation/PrintedMark.h"
-#include "tazu/foundation/SourceDisposal.h"
+#include "tazu/foundation/ClaimDisposal.h"
+#include "tazu/foundation/LiveClaims.h"
+#include "tazu/foundation/StationName.h"
 #include "tazu/task/HotTaskThread.h"
 
 namespace {
@@ -17,24 +24,49 @@ constexpr int kNamesShown = 10;
 
 } // namespace
 
-void CHotTask::CMyThread::GiveBackOwnClaims()
+CHotTask::CMyThread::Access CHotTask::CMyThread::TakeFolder(const CHotFolder& folder, QStringList& givenBack)
 {
-    if (GetClaimPrefix().IsEmpty()) {
-        m_task.m_recovered = true;
-        return;
+    if (folder.path.IsEmpty())
+        return Access::Unreadable;
+    const CString folderPath = AddPathSeparator(folder.path);
+    struct stat st {};
+    if (::stat(win32::NativePath(folderPath.str()).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return Access::Unreadable;
+    // Without a claim prefix nothing is claimed here, nor given back.
+    const CString& prefix = GetClaimPrefix();
+    if (prefix.IsEmpty())
+        return Access::Taken;
+
+    TAKEN_FOLDER& taken = m_task.m_taken[FOLDER_ID{st.st_dev, st.st_ino}];
+    if (!taken.lock) {
+        auto lock = std::make_unique<CFileLock>();
+        const CString lockName = prefix.Left(prefix.GetLength() - 1) + u".lock";
+        // A folder this user cannot write to, or a file system without
+        // locks: nothing to take, and nothing that could tell.
+        if (lock->AcquireAcrossComputers(folderPath + lockName) == ERROR_LOCK_VIOLATION) {
+            m_task.m_taken.erase(FOLDER_ID{st.st_dev, st.st_ino});
+            const CString text = u"Another station named " + DescribeStationName() + u" watches the hot folder " +
+                                 folderPath + u": its lock \"" + lockName +
+                                 u"\" there is held, by a station on this computer or on another computer given "
+                                 u"the same name. Two stations of one name would give back each other's jobs; this "
+                                 u"one ends.";
+            emit m_task.refused(text.ToQString());
+            return Access::Refused;
+        }
+        taken.lock = std::move(lock);
     }
-    QStringList givenBack;
-    for (const CHotFolder& folder : m_task.m_folders) {
+    if (!taken.recovered) {
         // A folder scanned no more still gets its files back.
-        if (folder.path.IsEmpty())
-            continue;
-        const CString folderPath = AddPathSeparator(folder.path);
         std::vector<CString> walked{ResolvePath(folderPath)};
         WalkFolder(folder, folderPath, walked, [&](const CString& path) { GiveBackIn(folder, path, givenBack); });
-        if (IsStopping())
-            return;
+        // A stop in the middle leaves the rest to the next pass.
+        taken.recovered = !IsStopping();
     }
-    m_task.m_recovered = true;
+    return Access::Taken;
+}
+
+void CHotTask::CMyThread::TellGivenBack(const QStringList& givenBack)
+{
     if (givenBack.isEmpty())
         return;
     QStringList shown = givenBack.mid(0, kNamesShown);
@@ -60,16 +92,19 @@ void CHotTask::CMyThread::GiveBackIn(const CHotFolder& folder, const CString& fo
         SourceDisposal disposal;
         disposal.foundPath = folderPath + name.Mid(prefix.GetLength());
         disposal.currentPath = folderPath + name;
-        // Handed to the print server before the station went: disposed of
-        // as printed, as the folder says now.
-        disposal.processed = IsMarkedPrinted(disposal.currentPath);
+        // This run's own: its source disposes of it.
+        if (IsLiveClaim(disposal.currentPath))
+            continue;
         disposal.action = folder.afterPrinting;
         disposal.prefix = folder.prefix;
         disposal.subfolder = NormalizeSubfolder(folder.subfolder);
-        const SourceDisposal::Result result = disposal.Run();
+        // Handed to the print server before the station went: disposed of
+        // as printed, as the folder says now.
+        const SourceDisposal::Result result = DisposeOfClaimedFile(disposal);
         if (result.outcome == SourceDisposal::Outcome::GivenBack)
             givenBack.append(GetPathFileName(result.path).ToQString());
-        else if (result.outcome == SourceDisposal::Outcome::Failed)
+        else if (result.outcome == SourceDisposal::Outcome::Failed ||
+                 result.outcome == SourceDisposal::Outcome::Refused)
             emit m_task.notice(QStringLiteral("The file \"%1\" in %2 keeps this station's claim: %3")
                                    .arg(name.ToQString(), folderPath.ToQString(), result.reason.ToQString()));
     }

@@ -76,16 +76,23 @@ int CHotTask::CMyThread::RunPass()
     }
     emit m_task.started();
     try {
-        if (!IsStopping()) {
-            if (!m_task.m_recovered)
-                GiveBackOwnClaims();
-            for (const CHotFolder& folder : m_task.m_folders) {
-                ScanFolder(folder);
-                if (IsStopping())
-                    break;
+        bool refused = false;
+        QStringList givenBack;
+        for (const CHotFolder& folder : m_task.m_folders) {
+            if (IsStopping())
+                break;
+            const Access access = TakeFolder(folder, givenBack);
+            if (access == Access::Refused) {
+                refused = true;
+                break;
             }
+            if (access == Access::Taken)
+                ScanFolder(folder);
         }
-        if (!IsStopping())
+        TellGivenBack(givenBack);
+        // What was built before the refusal stays pending: it is claimed by
+        // nobody, as this station is to end.
+        if (!refused && !IsStopping())
             ClaimOldest();
     } catch (...) {
         // Out of memory, or a failure the readers did not turn into an empty

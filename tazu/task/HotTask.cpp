@@ -22,6 +22,10 @@ CHotTask::CHotTask(QObject* owner, const CPacks& packs)
 CHotTask::~CHotTask()
 {
     Stop();
+    // The folders' locks go with the files that hold them.
+    for (auto& [id, taken] : m_taken)
+        if (taken.lock)
+            taken.lock->RemoveAndRelease();
 }
 
 bool CHotTask::Start(const QList<CHotFolder>& folders, bool reset)

@@ -18,12 +18,22 @@
 // claim checks once more that the file is still what was built; a changed
 // file is built anew.
 //
-// The first pass of a task gives back, before it scans, every file of the
-// folders that carries this station's claim prefix: only a station of this
-// computer name made such a claim, and one that runs no more (killed, or
-// the computer lost its power) will never print or give it back. A file
-// whose batch was handed to the print server (PrintedMark.h) is disposed
-// of as printed instead. notice() says what was given back, once.
+// Before a pass touches the claims of a folder it takes the folder's lock
+// of this station's name ("~#" + name + ".lock" in the hot folder; a lock
+// that network file systems carry to their server), so that a station of
+// the same name elsewhere (another user, another computer wrongly given
+// the name) is found out before either takes the other's claims: the one
+// that finds the lock taken touches nothing there, emits refused() and
+// claims nothing more.
+//
+// The first pass that can read a hot folder (at the station's start, or
+// later for a share mounted after it) gives back, before it scans, every
+// file there that carries this station's claim prefix and is no live claim
+// of this process (LiveClaims.h): only a station of this computer name made
+// such a claim, and one that runs no more (killed, or the computer lost its
+// power) will never print or give it back. A file whose batch was handed
+// to the print server (PrintedRecord.h) is disposed of as printed instead.
+// notice() says what was given back, once.
 //
 // A file the scan cannot take is left where it is and told once in
 // notice(): a name that is not valid UTF-8 (or holds a backslash), which no
@@ -43,6 +53,7 @@
 #include <QList>
 #include <QObject>
 
+#include "Almek/FileLock.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win32/critical_section.h"
 #include "platform/win32/find_file.h"
@@ -76,7 +87,8 @@ public:
     // (which shares the packs' data) on the worker thread.
     CHotTask(QObject* owner, const CPacks& packs);
     // Stops a running pass; claimed batches not taken out are released, so
-    // their files go back to their folders.
+    // their files go back to their folders. The hot folders' locks of this
+    // station go too.
     ~CHotTask() override;
     CHotTask(const CHotTask&) = delete;
     CHotTask& operator=(const CHotTask&) = delete;
@@ -107,6 +119,10 @@ signals:
     // Something the operator must be told, once: claims given back at the
     // start, files that cannot be taken.
     void notice(const QString& text);
+    // Another station of this station's name holds a hot folder's lock:
+    // this one must end. The pass that finds it stops there, before it
+    // touches anything of that folder.
+    void refused(const QString& text);
 
 private:
     class CMyThread;
@@ -155,8 +171,20 @@ private:
     std::map<CString, std::shared_ptr<CState>> m_states;
     // "~#" + computer name + "#", made when first needed.
     CString m_claimPrefix;
-    // The claims of an earlier run of the station were given back.
-    bool m_recovered = false;
+    // The hot folders this task has taken, by the identity of the folder
+    // (a share mounted over an empty folder is another folder): their
+    // locks, and whether the claims an earlier run left there were given
+    // back. Touched by the worker only.
+    struct FOLDER_ID {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        friend auto operator<=>(const FOLDER_ID&, const FOLDER_ID&) = default;
+    };
+    struct TAKEN_FOLDER {
+        std::unique_ptr<CFileLock> lock;
+        bool recovered = false;
+    };
+    std::map<FOLDER_ID, TAKEN_FOLDER> m_taken;
 };
 
 // The copies that "(n)" before the extension of a file name asks for: n when

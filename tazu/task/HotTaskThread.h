@@ -77,8 +77,22 @@ private:
     JOB BuildJob(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack,
                  const CString& name, const FILE_FACTS& facts);
 
-    // Gives back the files of every folder that carry this station's claim.
-    void GiveBackOwnClaims();
+    // What a pass may do in a hot folder.
+    enum class Access {
+        // Taken: its claims may be touched.
+        Taken,
+        // Not readable now (not there, or not mounted yet): tried again in
+        // the next pass.
+        Unreadable,
+        // Another station of this name holds its lock.
+        Refused,
+    };
+    // Takes the folder for this station before its claims are touched: its
+    // lock, then, once per folder, the claims an earlier run left there
+    // given back (added to givenBack).
+    Access TakeFolder(const CHotFolder& folder, QStringList& givenBack);
+    // Tells what the pass gave back, once.
+    void TellGivenBack(const QStringList& givenBack);
     void GiveBackIn(const CHotFolder& folder, const CString& folderPath, QStringList& givenBack);
     // Tells of the files of the folder the scan cannot take by their names.
     void TellUnreadableNames(CState& state, const CString& folderPath);

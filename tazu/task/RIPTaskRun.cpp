@@ -1,6 +1,8 @@
 // A RIP run: the job file, the output object's batch, the pages, the end.
 #include <exception>
 
+#include <QtGlobal>
+
 #include "Almek/CurrentException.h"
 #include "Almek/ExceptionText.h"
 #include "platform/com/apartment.h"
@@ -8,7 +10,8 @@
 #include "platform/win32/wait.h"
 #include "tazu/foundation/Batch.h"
 #include "tazu/foundation/ImageSource.h"
-#include "tazu/foundation/PrintedMark.h"
+#include "tazu/foundation/PrintedRecord.h"
+#include "tazu/foundation/TestKillPoint.h"
 #include "tazu/output/OutputSettings.h"
 #include "tazu/page/Page.h"
 #include "tazu/printto/PrintTo.h"
@@ -78,7 +81,7 @@ void CRIPTask::CMyThread::RunBatch()
         ok = ended && r;
         kept = FinishRIPJobFile(ok && !stopped);
         if (kept)
-            MarkSourcePrinted();
+            RecordSourcePrinted();
         // Documents put out under the output's own names do not go with the
         // job file's spool files.
         if (ended && !kept)
@@ -203,13 +206,22 @@ bool CRIPTask::CMyThread::CreateRIPJobFile(DWORD pageCount)
     return false;
 }
 
-void CRIPTask::CMyThread::MarkSourcePrinted()
+void CRIPTask::CMyThread::RecordSourcePrinted()
 {
     // At once, on this thread: the file is the print server's from the
     // moment it has its name, and a station that dies before the batch's
     // source is disposed of must not give the job back to be printed again.
-    if (m_batch && m_batch->GetSource())
-        MarkPrinted(m_batch->GetSource()->GetCurrentPath());
+    // A kill before the record is written prints the job twice; that
+    // instant is the only one left between the hand-over and its record.
+    TestKillPoint(KillStep::HandedOver);
+    const std::shared_ptr<CImageSource> source = m_batch ? m_batch->GetSource() : nullptr;
+    if (!source)
+        return;
+    if (!RecordPrinted(source->GetCurrentPath()))
+        qWarning("%s: the station cannot record that the job was handed to the print server; if it is killed "
+                 "before the file is disposed of, the job is printed again",
+                 source->GetFoundPath().ToUtf8().c_str());
+    TestKillPoint(KillStep::Recorded);
 }
 
 bool CRIPTask::CMyThread::FinishRIPJobFile(bool ok)

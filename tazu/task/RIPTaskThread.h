@@ -49,8 +49,9 @@ private:
     // Fills the page table and hands the file over, or removes the file and
     // the batch's spool files.
     bool FinishRIPJobFile(bool ok);
-    // Marks the batch's source printed (PrintedMark.h).
-    void MarkSourcePrinted();
+    // Records that the batch's source was handed to the print server
+    // (PrintedRecord.h).
+    void RecordSourcePrinted();
 
     CRIPTask& m_task;
     std::shared_ptr<CBatch> m_batch;

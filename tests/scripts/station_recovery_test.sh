@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Kills the station program with SIGKILL at three points of a job's way,
-# each in a home and under a computer name of its own (the three run side
-# by side): just after its claim, in the middle of its batch and after its
-# last page. The station started again under the same name prints the job
-# exactly once, leaves no partial RIP job file and no page of another
-# batch, and says once that it gave the job back. A second station started
-# under a name that runs already is refused and touches nothing.
+# Every job printed exactly once, whatever happens to a station: the real
+# station program killed at each step of a job's way (a test-only switch
+# makes it kill itself there, as kill -9 or a power cut would), started
+# again, and the RIP folder audited; a printed file whose disposal keeps
+# failing, over two restarts; a printed file put back by hand and a kill
+# right after its claim; a hot folder that appears after the start; a
+# second station of the same name under another runtime folder and another
+# user; one of the same name on "another computer" (a lock folder of its
+# own) sharing the hot folder. Where the kills are, the hot folders lie as
+# on a share without extended attributes (a preloaded library refuses them).
+# The rows run side by side, each in a home and under a name of its own.
 #   station_recovery_test.sh BUILD
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -15,9 +19,13 @@ printserver=$build/tools/printserver/cli/rastelo-printserver
 settingswriter=$build/tools/settingswriter/cli/rastelo-settingswriter
 jobwriter=$build/tools/jobwriter/cli/rastelo-jobwriter
 stationprofile=$build/tools/stationprofile/rastelo-stationprofile
+no_xattr=$build/tests/scripts/libno_xattr.so
+# A station linked to the sanitizer's shared runtime needs it first.
+asan=$(ldd "$station" | awk '/libasan/ {print $3}')
+no_xattr_preload=${asan:+$asan:}$no_xattr
 
 top=$(mktemp -d)
-# Every process a scenario starts is listed, so that none outlives the test
+# Every process a row starts is listed, so that none outlives the test
 # whatever way it ends.
 cleanup() {
   kill -KILL $(jobs -p) $(cat "$top/pids" 2>/dev/null) 2>/dev/null || true
@@ -26,12 +34,21 @@ cleanup() {
 trap cleanup EXIT
 started() { echo "$1" >>"$top/pids"; }
 
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR RASTELO_MACHINE_HIVE
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_STATE_HOME XDG_RUNTIME_DIR RASTELO_MACHINE_HIVE RASTELO_TEST_KILL_AT
 export QT_QPA_PLATFORM=offscreen
+# This computer's station locks, apart from those of other tests: a folder
+# like /run/lock, which every user may lock in (and reach).
+export RASTELO_LOCK_DIR=$top/locks
+mkdir -p "$RASTELO_LOCK_DIR"
+chmod 755 "$top"
+chmod 1777 "$RASTELO_LOCK_DIR"
 pages=3
 job="@Recovery job.kpj"
+# Names unique to this run (at most 15 characters): other tests run
+# stations side by side.
+tag=$$
 
-# The job file and the settings block, made once for every scenario.
+# The job file and the colour profile, made once for every row.
 work=$top/work
 mkdir -p "$work"
 python3 "$root/scripts/demo/make_photos.py" "$work"
@@ -45,27 +62,31 @@ PY
 (cd "$work" && "$jobwriter" job.json "$job")
 python3 "$root/scripts/demo/make_profile.py" "$work/output.icc"
 
-# Runs COMMAND... until it succeeds, for up to 100 s; false when it never did.
+# Runs COMMAND... until it succeeds, for up to 100 s, every $poll seconds;
+# false when it never did.
+poll=0.2
 wait_for() {
   local deadline=$((SECONDS + 100))
   until "$@"; do
     [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.02
+    sleep "$poll"
   done
 }
 exists() { compgen -G "$1" >/dev/null; }
 count() { find "$1" -maxdepth 1 -name "$2" | wc -l; }
+gone() { ! kill -0 "$1" 2>/dev/null; }
 
-# One scenario: NAME and the file whose appearance is the moment of the kill
-# (a glob below the scenario's home). Its failures go to its log.
-scenario() {
-  local name=$1 moment=$2
-  local home=$top/$name
-  local hot=$home/hot out=$home/out
-  mkdir -p "$hot" "$out" "$home/server"
+# A row's home: the station's settings, its hot folder ($hot unless HOT is
+# given), its RIP folder ($out) and its print server's peer. NAME becomes
+# the station's name; AFTER, the hot folder's after-printing action.
+#   home NAME [AFTER [HOT]]
+home() {
+  name=$1
+  home=$top/$1
+  hot=${3:-$home/hot}
+  out=$home/out
+  mkdir -p "$home/hot" "$out" "$home/server"
   export HOME=$home RASTELO_PIPE_DIR=$home/pipes RASTELO_COMPUTER_NAME=$name
-  fail() { echo "FAILED ($name): $*"; exit 1; }
-
   python3 - "$home/server/settings.json" "$out" "$work/output.icc" <<'PY'
 import json, sys
 json.dump({
@@ -80,84 +101,240 @@ json.dump({
 }, open(sys.argv[1], "w"))
 PY
   "$settingswriter" "$home/server/settings.json" "$home/server/settings.bin"
-  "$stationprofile" --hot "Hot=$hot" --period 1 --rip-path "$out"
-  "$printserver" --block "$home/server/settings.bin" >"$home/server/log" 2>&1 &
-  local peer=$!
+  "$stationprofile" --hot "Hot=$hot" --after-printing "${2:-delete}" --period 1 --rip-path "$out"
+  peer_log=$home/server/log
+  "$printserver" --block "$home/server/settings.bin" >"$peer_log" 2>&1 &
+  peer=$!
   started $peer
-  wait_for grep -q '^listening' "$home/server/log" || fail "the peer never listened"
+  wait_for grep -q '^listening' "$peer_log" || fail "the peer never listened"
+  runs=0
+}
+fail() { echo "FAILED ($name): $*"; exit 1; }
 
-  cp "$work/$job" "$hot/"
-  "$station" 2>"$home/first.log" &
-  local first=$!
-  started $first
-  # A second station under the name is refused while the first runs (its
-  # first scan comes 10 s after its start).
-  wait_for test -e "$home/pipes/station-$name.lock" || fail "the station took no lock"
+# The station fetches the settings at its start and before every pass.
+fetches() { grep -c '^GetPrintSettings' "$peer_log" || true; }
+
+# Starts the station in the background (ENV... before it, e.g. a kill point);
+# its error output goes to $home/run<N>.log, the last in $log.
+start() {
+  runs=$((runs + 1))
+  log=$home/run$runs.log
+  env "$@" "$station" 2>"$log" &
+  pid=$!
+  started $pid
+  since=$(fetches)
+}
+# Waits until the station has made PASSES more passes since its start.
+passes() { [ "$(fetches)" -ge $((since + $1 + 1)) ]; }
+# The station killed itself at its kill point.
+killed() {
+  wait_for gone "$pid" || fail "never reached its kill point: hot [$(ls "$hot")] out [$(ls "$out")]"
   local code=0
-  timeout 60 "$station" 2>"$home/second.log" || code=$?
-  [ "$code" -eq 1 ] || fail "a second station under the name ended with $code"
-  grep -q "Another station runs on this computer under the name \"$name\"" "$home/second.log" ||
-    fail "the second station said: $(cat "$home/second.log")"
-  [ "$(ls "$hot")" = "$job" ] || fail "the second station touched the hot folder: $(ls "$hot")"
+  wait "$pid" 2>/dev/null || code=$?
+  [ "$code" -eq 137 ] || fail "ended with $code, not killed: $(cat "$log")"
+}
+# Ends the station in order, as a service manager would.
+stop() {
+  kill -TERM "$pid"
+  wait "$pid" || fail "the station did not end in order: $(cat "$log")"
+}
+told() { grep -c "$1" "$log" || true; }
 
-  wait_for exists "$home/$moment" || fail "never reached $moment: $(ls "$hot" "$out")"
-  kill -KILL "$first"
-  wait "$first" 2>/dev/null || true
-  # What the kill left: the job still claimed unless it was disposed of
-  # after its last page; in the middle of the batch, its partial file.
-  local claimed=0
-  exists "$hot/~#$name#*" && claimed=1
-  [ "$claimed" -eq 1 ] || [ "$name" = LAST ] || fail "the kill came after the job was done"
-  [ "$name" != MIDDLE ] || exists "$out/~@*" || fail "no partial RIP job file in the middle of the batch"
-
-  # The station fetches the settings at its start and before every pass.
-  fetches() { grep -c '^GetPrintSettings' "$home/server/log" || true; }
-  local before
-  before=$(fetches)
-  "$station" 2>"$home/again.log" &
-  local again=$!
-  started $again
-  # Printed: the job gone from the hot folder (deleted once printed), one
-  # RIP job file, no partial one; and the station had time for two passes,
-  # enough to claim a job it gave back.
-  printed() {
-    ! exists "$hot/*" && [ "$(count "$out" '@*.kpj')" -eq 1 ] && ! exists "$out/~@*"
-  }
-  settled() { [ "$(fetches)" -ge $((before + 3)) ] && printed; }
-  wait_for settled || fail "not printed once: hot [$(ls "$hot")] out [$(ls "$out")]"
-  kill -TERM "$again"
-  wait "$again" || fail "the station did not end in order"
-  kill -TERM "$peer"
-  wait "$peer" 2>/dev/null || true
-
-  printed || fail "changed after the end: hot [$(ls "$hot")] out [$(ls "$out")]"
-  local kept base
-  kept=$(basename "$(find "$out" -maxdepth 1 -name '@*.kpj')")
-  base=${kept%.kpj}#
-  [ "$(count "$out" '*.spl')" -eq "$pages" ] || fail "pages besides those of $kept: $(ls "$out")"
-  [ "$(count "$out" "$base*.spl")" -eq "$pages" ] || fail "pages not of $kept: $(ls "$out")"
-  # Told once by the station that gave the job back; after the last page a
-  # job marked printed is disposed of, not given back.
-  local told expected=0
-  told=$(grep -c "went back to their hot folders" "$home/again.log" || true)
-  [ "$claimed" -eq 1 ] && [ "$name" != LAST ] && expected=1
-  [ "$name" = LAST ] && [ "$told" -le "$claimed" ] && expected=$told
-  [ "$told" -eq "$expected" ] || fail "told $told times: $(cat "$home/again.log")"
-  echo "$name: printed once as $kept"
+# RIP job files in the RIP folder, whole, each with its pages and nothing
+# else; none partial.
+printed() {
+  [ "$(count "$out" '@*.kpj')" -eq "$1" ] && ! exists "$out/~@*" &&
+    [ "$(count "$out" '*.spl')" -eq $(($1 * pages)) ]
+}
+# The hot folder holds FILES... and nothing else (the station's lock file
+# aside, while it runs).
+holds() {
+  [ "$(cd "$hot" && find . -mindepth 1 -maxdepth 1 ! -name "~#$name.lock" -printf '%P\n' | sort | tr '\n' '|')" = \
+    "$(printf '%s\n' "$@" | sed '/^$/d' | sort | tr '\n' '|')" ]
+}
+audit() {
+  printed "$1" || fail "not printed $1 time(s): out [$(ls "$out")]"
+  shift
+  holds "$@" || fail "the hot folder holds [$(ls "$hot")], not [$*]"
+}
+# Started again after a kill: it prints what it must and settles for three
+# passes, then ends in order.
+restart_and_settle() {
+  start LD_PRELOAD="$no_xattr_preload"
+  wait_for passes 3 || fail "no passes after the restart"
+  wait_for printed "$1" || fail "not printed $1 time(s) after the restart: out [$(ls "$out")]"
+  wait_for passes 6 || fail "no passes after printing"
+  stop
 }
 
+# A kill at STEP; the job printed EXPECTED times in all, and told as given
+# back TOLD times by the restarted station.
+row_kill() {
+  home "$1"
+  local step=$2 expected=$3 told_back=$4
+  cp "$work/$job" "$hot/"
+  start LD_PRELOAD="$no_xattr_preload" RASTELO_TEST_KILL_AT="$step"
+  killed
+  restart_and_settle "$expected"
+  audit "$expected"
+  [ "$(told "went back to their hot folders")" -eq "$told_back" ] || fail "told $(told "went back") times"
+}
+
+# Killed in the middle of its batch: the partial RIP job file goes, the job
+# is printed once.
+row_middle() {
+  home "$1"
+  cp "$work/$job" "$hot/"
+  start LD_PRELOAD="$no_xattr_preload"
+  # A batch of three small pages is soon over: looked for often.
+  poll=0.01 wait_for exists "$out/@Recovery job_*#1.spl" || fail "the batch never began"
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null || true
+  exists "$out/~@*" || fail "no partial RIP job file in the middle of the batch"
+  restart_and_settle 1
+  audit 1
+}
+
+# The printed file's disposal is refused (an empty prefix): it keeps its
+# claim, and each start says so once and prints nothing.
+row_refused() {
+  home "$1" prefix=
+  cp "$work/$job" "$hot/"
+  start LD_PRELOAD="$no_xattr_preload"
+  wait_for printed 1 || fail "never printed"
+  wait_for passes 3 || fail "no passes after printing"
+  stop
+  local again
+  for again in 1 2; do
+    start LD_PRELOAD="$no_xattr_preload"
+    wait_for passes 3 || fail "no passes after restart $again"
+    stop
+    [ "$(told "keeps this station's claim")" -eq 1 ] || fail "restart $again told: $(cat "$log")"
+    audit 1 "~#$name#$job"
+  done
+}
+
+# Printed, its disposal refused; put back by hand to be printed again, and
+# killed right after its new claim: printed again, not lost. Extended
+# attributes work here, as they may on a local disk.
+row_by_hand() {
+  home "$1" prefix=
+  cp "$work/$job" "$hot/"
+  start
+  wait_for printed 1 || fail "never printed"
+  wait_for passes 3 || fail "no passes after printing"
+  stop
+  mv "$hot/~#$name#$job" "$hot/$job"
+  start RASTELO_TEST_KILL_AT=claimed
+  killed
+  start
+  wait_for printed 2 || fail "the job put back was not printed again: out [$(ls "$out")]"
+  wait_for passes 3 || fail "no passes after printing"
+  stop
+  audit 2 "~#$name#$job"
+}
+
+# The hot folder is not there at the start (a share mounted later): the
+# claim an earlier run left in it goes back once it appears.
+row_late_folder() {
+  home "$1" delete "$top/$1/late"
+  mkdir -p "$home/staging"
+  cp "$work/$job" "$home/staging/~#$name#$job"
+  start LD_PRELOAD="$no_xattr_preload"
+  wait_for passes 2 || fail "no passes"
+  mv "$home/staging" "$hot"
+  wait_for printed 1 || fail "the claim in the folder that came later was not given back"
+  wait_for passes 3 || fail "no passes after printing"
+  stop
+  audit 1
+  [ "$(told "went back to their hot folders")" -eq 1 ] || fail "told $(told "went back") times"
+}
+
+# A second station of the name on this computer is refused whatever its
+# runtime folder and whoever runs it, before it touches the hot folder.
+# The name is longer than a computer name takes: the text says so.
+row_same_name() {
+  home "$1"
+  local cut=${name:0:15}
+  start XDG_RUNTIME_DIR="$home/runtime" RASTELO_PIPE_DIR="$home/pipes"
+  wait_for exists "$RASTELO_LOCK_DIR/rastelo-station-$cut.lock" || fail "the station took no lock"
+  wait_for passes 1 || fail "no passes"
+  cp "$work/$job" "$hot/~#$cut#@live.kpj"
+  local first=$pid code=0
+  RASTELO_PIPE_DIR=$home/other-pipes timeout 60 "$station" 2>"$home/second.log" || code=$?
+  [ "$code" -eq 1 ] || fail "a second station of the name ended with $code"
+  grep -q "Another station runs on this computer under the name \"$cut\" (the computer's name \"$name\" cut to 15 characters) (process $first)" \
+    "$home/second.log" || fail "the second station said: $(cat "$home/second.log")"
+  # Another user, with folders of its own and the same lock folder, when
+  # this test may run one that can reach the program.
+  if [ "$(id -u)" -eq 0 ] && setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$station"; then
+    mkdir -p "$home/user"
+    chmod 777 "$home/user"
+    code=0
+    HOME=$home/user RASTELO_PIPE_DIR=$home/user/pipes XDG_CONFIG_HOME=$home/user/config \
+      timeout 60 setpriv --reuid=65534 --regid=65534 --clear-groups "$station" 2>"$home/user.log" || code=$?
+    [ "$code" -eq 1 ] || fail "a station of the name under another user ended with $code: $(cat "$home/user.log")"
+    grep -q "Another station runs on this computer under the name \"$cut\"" "$home/user.log" ||
+      fail "the station of another user said: $(cat "$home/user.log")"
+  fi
+  exists "$hot/~#$cut#@live.kpj" || fail "the claim was given back: $(ls "$hot")"
+  rm "$hot/~#$cut#@live.kpj"
+  stop
+  ! exists "$RASTELO_LOCK_DIR/rastelo-station-$cut.lock" || fail "the lock file outlived the station"
+}
+
+# A station of the same name on another computer (a lock folder and a
+# print server of its own) sharing the hot folder is refused at its first
+# pass, before it touches a claim there.
+row_other_computer() {
+  home "$1"
+  start
+  wait_for exists "$hot/~#$name.lock" || fail "the station took no lock of its hot folder"
+  cp "$work/$job" "$hot/~#$name#@live.kpj"
+  local other=$home/other code=0
+  mkdir -p "$other/locks"
+  HOME=$other "$stationprofile" --hot "Hot=$hot" --period 1 --rip-path "$out"
+  "$printserver" --block "$home/server/settings.bin" --pipe-folder "$other/pipes" >"$other/peer.log" 2>&1 &
+  started $!
+  wait_for grep -q '^listening' "$other/peer.log" || fail "the other peer never listened"
+  HOME=$other RASTELO_PIPE_DIR=$other/pipes RASTELO_LOCK_DIR=$other/locks timeout 90 "$station" \
+    2>"$other/station.log" || code=$?
+  [ "$code" -eq 1 ] || fail "the station on the other computer ended with $code: $(cat "$other/station.log")"
+  grep -q "Another station named \"$name\" watches the hot folder" "$other/station.log" ||
+    fail "the other station said: $(cat "$other/station.log")"
+  exists "$hot/~#$name#@live.kpj" || fail "the other station gave back the claim: $(ls "$hot")"
+  rm "$hot/~#$name#@live.kpj"
+  stop
+  ! exists "$hot/~#$name.lock" || fail "the hot folder's lock file outlived the station"
+}
+
+# Runs ROW NAME ARGS... in a subshell of its own, its output into its log.
 pids=()
-scenario CLAIM "hot/~#CLAIM#$job" >"$top/CLAIM.log" 2>&1 &
-pids+=($!)
-scenario MIDDLE "out/@Recovery job_*#1.spl" >"$top/MIDDLE.log" 2>&1 &
-pids+=($!)
-scenario LAST "out/@Recovery job_*#$pages.spl" >"$top/LAST.log" 2>&1 &
-pids+=($!)
+rows=()
+row() {
+  local name=$2
+  (
+    "$@"
+    echo "$name: ok"
+  ) >"$top/$name.log" 2>&1 &
+  pids+=($!)
+  rows+=("$name")
+}
+row row_kill "CLAIMED$tag" claimed 1 1
+row row_kill "HANDOVER$tag" handed-over 2 1
+row row_kill "RECORDED$tag" recorded 1 0
+row row_kill "DISPOSED$tag" disposed 1 0
+row row_middle "MIDDLE$tag"
+row row_refused "REFUSED$tag"
+row row_by_hand "BYHAND$tag"
+row row_late_folder "LATE$tag"
+row row_same_name "SAMENAMELONG$tag"
+row row_other_computer "OTHER$tag"
 status=0
-for pid in "${pids[@]}"; do
-  wait "$pid" || status=1
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || status=1
 done
-for name in CLAIM MIDDLE LAST; do
+for name in "${rows[@]}"; do
   cat "$top/$name.log"
 done
 exit $status

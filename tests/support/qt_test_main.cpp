@@ -1,7 +1,7 @@
 // Test entry for suites that need a QApplication (widgets, fonts, painting).
-// Qt, the registry and the colour directory write per-user files under
-// XDG_CONFIG_HOME and XDG_DATA_HOME; the suite gets folders of its own so the
-// real user's files are never touched.
+// Qt, the registry, the colour directory and the station's records write
+// per-user files under XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME; the
+// suite gets folders of its own so the real user's files are never touched.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,9 +16,11 @@ int main(int argc, char** argv)
     if (!::mkdtemp(config.data()))
         return 2;
     const std::string data = config + "/data";
+    const std::string state = config + "/state";
     std::filesystem::create_directory(data);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int result = 0;
     {

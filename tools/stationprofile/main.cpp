@@ -2,8 +2,8 @@
 // the station's profile (the user's registry hive), as the operator would
 // set them in the station's dialogs.
 //
-//   rastelo-stationprofile [--if-new] [--hot DESCRIPTION=FOLDER]... [--period SECONDS]
-//                          [--rip-path FOLDER]
+//   rastelo-stationprofile [--if-new] [--hot DESCRIPTION=FOLDER]... [--after-printing ACTION]
+//                          [--period SECONDS] [--rip-path FOLDER]
 //
 // --if-new writes nothing when the profile already has a "Hot" or "RIP"
 // section, so that a station's own settings are never overwritten. Without
@@ -11,7 +11,9 @@
 // folder is added to those the station has (one whose folder is watched
 // already is not added twice), and the RIP server and resolution stay. A
 // hot folder takes the defaults of a new one (its files deleted once
-// printed).
+// printed), unless --after-printing says what becomes of the printed files
+// of the folders given: none, delete, prefix=TEXT (TEXT may be empty) or
+// move=SUBFOLDER.
 // Exit code 0 when written or left as it was, 2 for a wrong command line.
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +34,9 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: rastelo-stationprofile [--if-new] [--hot DESCRIPTION=FOLDER]... [--period SECONDS]\n"
-               "                              [--rip-path FOLDER]\n",
+    std::fputs("usage: rastelo-stationprofile [--if-new] [--hot DESCRIPTION=FOLDER]... [--after-printing ACTION]\n"
+               "                              [--period SECONDS] [--rip-path FOLDER]\n"
+               "  ACTION  none, delete, prefix=TEXT or move=SUBFOLDER\n",
                stderr);
     return 2;
 }
@@ -41,6 +44,28 @@ int Usage()
 CString Wide(const char* text)
 {
     return CString(QString::fromLocal8Bit(text));
+}
+
+// Sets the after-printing action of ACTION; false when it names none.
+bool SetAfterPrinting(const std::string& action, CHotFolder& folder)
+{
+    const size_t equals = action.find('=');
+    const std::string kind = action.substr(0, equals);
+    const CString value = equals == std::string::npos ? CString() : Wide(action.substr(equals + 1).c_str());
+    if (kind == "none" && equals == std::string::npos)
+        folder.afterPrinting = AfterPrinting::None;
+    else if (kind == "delete" && equals == std::string::npos)
+        folder.afterPrinting = AfterPrinting::Delete;
+    else if (kind == "prefix" && equals != std::string::npos) {
+        folder.afterPrinting = AfterPrinting::Prefix;
+        folder.prefix = value;
+    } else if (kind == "move" && equals != std::string::npos) {
+        folder.afterPrinting = AfterPrinting::Move;
+        folder.subfolder = value;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool SectionExists(const WCHAR* section)
@@ -66,6 +91,7 @@ int main(int argc, char** argv)
     bool ifNew = false;
     QList<CHotFolder> added;
     std::optional<int> period;
+    std::optional<std::string> afterPrinting;
     const char* ripPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -81,6 +107,8 @@ int main(int argc, char** argv)
             folder.description = Wide(value.substr(0, equals).c_str());
             folder.path = Wide(value.substr(equals + 1).c_str());
             added.append(folder);
+        } else if (option == "--after-printing" && hasValue) {
+            afterPrinting = argv[++i];
         } else if (option == "--period" && hasValue) {
             char* end = nullptr;
             const long seconds = std::strtol(argv[++i], &end, 10);
@@ -92,6 +120,11 @@ int main(int argc, char** argv)
         } else {
             return Usage();
         }
+    }
+
+    for (CHotFolder& folder : added) {
+        if (afterPrinting && !SetAfterPrinting(*afterPrinting, folder))
+            return Usage();
     }
 
     SetRegistryKey(u"Kallowind");

@@ -8,8 +8,11 @@
 // The moments are taken from what the program shows from outside: the
 // kernel's signal masks (the signal held, then caught) and the calls its
 // main window makes to the print server once the splash has handed over.
-// The runs go side by side, each in its own folder, so the table takes
-// about as long as one start-up.
+// Two runs meet a print server that holds its answer (to the session's
+// opening, to the settings fetch): their end must not wait for the call's
+// time-out, and no session may be opened after the signal.
+// The runs go side by side, each in its own folder and under a station name
+// of its own, so the table takes about as long as one start-up.
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -53,23 +56,29 @@ std::uint64_t StatusMask(const std::string& status, const std::string& key)
 
 // The moment a delay counts from.
 enum class Hook {
-    Held,    // SIGTERM blocked or caught: the program has taken it in hand
-    Caught,  // SIGTERM caught: the station's orderly end is installed
-    Fetched, // the main window has fetched the print server's settings
+    Held,     // SIGTERM blocked or caught: the program has taken it in hand
+    Caught,   // SIGTERM caught: the station's orderly end is installed
+    Fetched,  // the main window has fetched the print server's settings
+    Answering, // the print server holds its answer to the moment's call
 };
 
-bool Reached(Hook hook, qint64 pid, const peer::PrintServerPeer& peer)
+size_t CallsOf(const peer::PrintServerPeer& peer, peer::Procedure procedure)
+{
+    size_t count = 0;
+    for (const peer::CallRecord& call : peer.Calls())
+        count += call.procedure == procedure ? 1 : 0;
+    return count;
+}
+
+bool Reached(Hook hook, qint64 pid, const peer::PrintServerPeer& peer, peer::Procedure held)
 {
     const std::uint64_t bit = std::uint64_t{1} << (SIGTERM - 1);
     const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
     switch (hook) {
     case Hook::Held: return ((StatusMask(status, "SigBlk") | StatusMask(status, "SigCgt")) & bit) != 0;
     case Hook::Caught: return (StatusMask(status, "SigCgt") & bit) != 0;
-    case Hook::Fetched:
-        for (const peer::CallRecord& call : peer.Calls())
-            if (call.procedure == peer::Procedure::GetPrintSettings)
-                return true;
-        return false;
+    case Hook::Fetched: return CallsOf(peer, peer::Procedure::GetPrintSettings) > 0;
+    case Hook::Answering: return CallsOf(peer, held) > 0;
     }
     return false;
 }
@@ -78,6 +87,8 @@ struct Moment {
     const char* name;
     Hook hook;
     std::chrono::milliseconds delay;
+    // Hook::Answering: the call whose answer the print server holds.
+    peer::Procedure held = peer::Procedure::Ping;
 };
 
 struct StartRun {
@@ -87,6 +98,9 @@ struct StartRun {
     QProcess process;
     Clock::time_point reached{};
     bool signalled = false;
+    Clock::time_point signalledAt{};
+    Clock::time_point endedAt{};
+    size_t opensAtSignal = 0;
 };
 
 TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
@@ -104,10 +118,15 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
         {"the splash waiting (2.8 s)", Hook::Caught, 2800ms},
         {"the main window shown", Hook::Fetched, 0ms},
         {"the main window working", Hook::Fetched, 500ms},
+        {"the session's opening held", Hook::Answering, 0ms, peer::Procedure::OpenSession},
+        {"the settings fetch held", Hook::Answering, 0ms, peer::Procedure::GetPrintSettings},
     };
     // Generous for a sanitizer build on a busy machine; a station that
     // hangs never ends at all.
     constexpr auto kBound = 60s;
+    // A held call ends with the signal, not with its 15 s time-out (nor
+    // with a second one when the station would try again).
+    constexpr auto kHeldBound = 10s;
 
     settingswriter::SettingsContent content;
     content.outputKind = settingswriter::kOutputImageFiles;
@@ -123,6 +142,8 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
             std::filesystem::permissions(run->dir / folder, std::filesystem::perms::owner_all);
         }
         run->peer.SetSettingsBlock(block);
+        if (moment.hook == Hook::Answering)
+            run->peer.SetAnswer(moment.held, peer::Answer::Held());
         run->peer.ListenLocal((run->dir / "pipes" / "kw_rastelo").string());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString((run->dir / "config").string()));
@@ -131,6 +152,10 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
         environment.insert("RASTELO_PIPE_DIR", QString::fromStdString((run->dir / "pipes").string()));
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((run->dir / "runtime").string()));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // One station of a name runs on a computer.
+        environment.insert("RASTELO_COMPUTER_NAME",
+                           QStringLiteral("START%1-%2").arg(::getpid()).arg(runs.size()));
+        environment.insert("RASTELO_LOCK_DIR", QString::fromStdString(run->dir.path().string()));
         run->process.setProcessEnvironment(environment);
         run->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         run->process.setStandardOutputFile(QProcess::nullDevice());
@@ -146,11 +171,14 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
             if (run->signalled)
                 continue;
             const qint64 pid = run->process.processId();
-            if (run->reached == Clock::time_point{} && Reached(run->moment->hook, pid, run->peer))
+            if (run->reached == Clock::time_point{} &&
+                Reached(run->moment->hook, pid, run->peer, run->moment->held))
                 run->reached = Clock::now();
             if (run->reached != Clock::time_point{} && Clock::now() >= run->reached + run->moment->delay) {
+                run->opensAtSignal = CallsOf(run->peer, peer::Procedure::OpenSession);
                 ::kill(static_cast<pid_t>(pid), SIGTERM);
                 run->signalled = true;
+                run->signalledAt = Clock::now();
                 continue;
             }
             pending = true;
@@ -162,11 +190,23 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
         std::this_thread::sleep_for(1ms);
     }
 
+    // Each end is seen within a few milliseconds of when it comes, so that
+    // it can be held against the bound of its moment.
     const auto signalled = Clock::now();
+    for (bool pending = true; pending && Clock::now() - signalled < kBound;) {
+        pending = false;
+        for (auto& run : runs) {
+            if (run->endedAt != Clock::time_point{})
+                continue;
+            if (run->process.state() == QProcess::NotRunning || run->process.waitForFinished(5))
+                run->endedAt = Clock::now();
+            else
+                pending = true;
+        }
+    }
     for (auto& run : runs) {
         SCOPED_TRACE(run->moment->name);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kBound - (Clock::now() - signalled));
-        const bool finished = run->process.waitForFinished(static_cast<int>(std::max(left, 1ms).count()));
+        const bool finished = run->endedAt != Clock::time_point{};
         EXPECT_TRUE(finished) << "still running " << kBound.count() << " s after the signal";
         if (!finished) {
             run->process.kill();
@@ -175,7 +215,19 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
         }
         EXPECT_EQ(run->process.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
         EXPECT_EQ(run->process.exitCode(), 0);
+        if (run->moment->hook == Hook::Answering) {
+            // The held call's connection is gone with the station; its
+            // session runs down with it once the held answer is let go.
+            run->peer.Release();
+            for (const auto until = Clock::now() + 10s; !run->peer.OpenHandles().empty() && Clock::now() < until;)
+                std::this_thread::sleep_for(10ms);
+        }
         EXPECT_TRUE(run->peer.OpenHandles().empty()) << "a session left open";
+        if (run->moment->hook == Hook::Answering) {
+            EXPECT_LT(run->endedAt - run->signalledAt, kHeldBound) << "the end waited for the held call";
+            EXPECT_EQ(CallsOf(run->peer, peer::Procedure::OpenSession), run->opensAtSignal)
+                << "a session opened after the signal";
+        }
         const std::string hive = ReadFile(run->dir / "config" / "rastelo" / "user-hive.txt");
         for (const char* section :
              {"General]", "Hot]", "RIP]", "Index Line - Bitmaps]", "Index Line - Scripts]", "LUTs]"}) {

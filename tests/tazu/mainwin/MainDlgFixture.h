@@ -34,6 +34,17 @@
 class MainDlgTest : public MainWinTest {
 protected:
     static constexpr const char* kStation = "STATIONM";
+    // The station's lock of its hot folder, held while the dialog's task
+    // lives.
+    static constexpr const char* kHotLock = "~#STATIONM.lock";
+
+    // The names in the hot folder but the station's lock.
+    std::vector<std::string> HotFiles() const
+    {
+        std::vector<std::string> names = FolderNames(hot_.path());
+        std::erase(names, std::string(kHotLock));
+        return names;
+    }
 
     void SetUp() override
     {

@@ -115,7 +115,7 @@ TEST_F(DamagedPhotosTest, CutPhotosArePassedByAndEveryGoodJobPrints)
         [&] {
             if (!dialog.IsOkToRIP())
                 return true;
-            if (FolderNames(hot_.path()) == damaged && idle() &&
+            if (HotFiles() == damaged && idle() &&
                 dialog.GetMonitor().GetTree().topLevelItemCount() == 0)
                 return true;
             if (idle() && dialog.GetHotTimer() != 0)
@@ -128,7 +128,7 @@ TEST_F(DamagedPhotosTest, CutPhotosArePassedByAndEveryGoodJobPrints)
     EXPECT_TRUE(dialog.IsOkToRIP());
     EXPECT_TRUE(OkBox()->isChecked());
     EXPECT_EQ(boxes, 0);
-    EXPECT_EQ(FolderNames(hot_.path()), damaged);
+    EXPECT_EQ(HotFiles(), damaged);
     EXPECT_EQ(RipJobFiles().size(), 4u);
 }
 

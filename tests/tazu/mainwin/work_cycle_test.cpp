@@ -200,7 +200,7 @@ TEST_F(WorkCycleTest, AJobIsFoundRIPedShownAndDisposedOf)
     EXPECT_TRUE(dialog.IsOkToRIP());
     // Printed: the job file is deleted; the RIP folder holds the RIP job
     // file for the print server with a picture of each page beside it.
-    EXPECT_TRUE(FolderNames(hot_.path()).empty());
+    EXPECT_TRUE(HotFiles().empty());
     EXPECT_EQ(FolderNames(rip_.path()).size(), 3u);
     // The batch's end runs the cycle: nothing left to RIP, a scan at once.
     EXPECT_TRUE(WaitFor([&] { return passes_ == 3; }));
@@ -272,7 +272,7 @@ TEST_F(WorkCycleTest, SwitchingOkToRIPOffMidBatchAsksWhetherToStop)
         QCoreApplication::processEvents();
         EXPECT_EQ(Light(), "red");
         EXPECT_EQ(dialog.GetMonitor().GetTree().topLevelItemCount(), 0);
-        EXPECT_EQ(FolderNames(hot_.path()), c.hotAfter);
+        EXPECT_EQ(HotFiles(), c.hotAfter);
         EXPECT_EQ(FolderNames(rip_.path()).size(), c.ripFilesAfter);
         if (c.cycleGoesOn) {
             EXPECT_TRUE(WaitFor([&] { return passes_ == 3; }));
@@ -327,7 +327,7 @@ TEST_F(WorkCycleTest, NoBatchStartsWithoutSettingsAndAFailedPageStopsTheChain)
     EXPECT_FALSE(dialog.GetHotTask().IsRunning());
     QCoreApplication::processEvents();
     EXPECT_EQ(passes_, 0);
-    EXPECT_EQ(FolderNames(hot_.path()), std::vector<std::string>{"@wedding.kpj"});
+    EXPECT_EQ(HotFiles(), std::vector<std::string>{"@wedding.kpj"});
 }
 
 // While a batch is RIPed the File menu greys "Setup RIP" and "Exit", and

@@ -47,6 +47,7 @@ class HotTest : public RegisteredRuntimeSuite {
 protected:
     static constexpr const char* kStation = "STATIONT";
     static constexpr const char* kClaim = "~#STATIONT#";
+    static constexpr const char* kLock = "~#STATIONT.lock";
 
     void SetUp() override
     {
@@ -121,13 +122,15 @@ protected:
     bool Exists(const std::string& name) const { return fs::exists(hot_.path() / name); }
     CString PathOf(const std::string& name) const { return Wide((hot_.path() / name).string()); }
 
-    // Every file below the hot folder by relative path.
+    // Every file below the hot folder by relative path, but the station's
+    // lock of the folder, held while its task lives.
     std::set<std::string> Files() const
     {
         std::set<std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(hot_.path()))
             if (!entry.is_directory() && !entry.is_symlink())
                 files.insert(fs::relative(entry.path(), hot_.path()).generic_string());
+        files.erase(kLock);
         return files;
     }
 

@@ -1,10 +1,15 @@
-// The first pass of a station gives back the claims its earlier run left
-// behind; files the scan cannot take by their names are told of, once.
+// A station takes each hot folder before it touches its claims: the
+// folder's lock of its name, and the claims an earlier run left there given
+// back (or disposed of, when they were printed). Files the scan cannot
+// take by their names are told of, once.
 #include <QStringList>
 
 #include "HotFixture.h"
+#include "Almek/FileLock.h"
+#include "platform/win32/error_codes.h"
 #include "tazu/foundation/ImageSource.h"
-#include "tazu/foundation/PrintedMark.h"
+#include "tazu/foundation/LiveClaims.h"
+#include "tazu/foundation/PrintedRecord.h"
 
 namespace {
 
@@ -82,8 +87,10 @@ TEST_F(HotRecovery, TheFirstPassGivesBackThisStationsClaimsAndNoOtherFiles)
 }
 
 // A file whose batch was handed to the print server before the station went
-// is not printed again: it gets the folder's after-print action.
-TEST_F(HotRecovery, AFileMarkedPrintedIsDisposedOfAsPrinted)
+// is not printed again: it gets the folder's after-print action, and its
+// record goes once the file has. One whose disposal keeps failing keeps its
+// claim and its record at every start, and each start says so once.
+TEST_F(HotRecovery, AFileRecordedPrintedIsDisposedOfAsPrintedAndNeverGivenBack)
 {
     struct Case {
         const char* what;
@@ -94,37 +101,135 @@ TEST_F(HotRecovery, AFileMarkedPrintedIsDisposedOfAsPrinted)
     const Case cases[] = {
         {"deleted", AfterPrinting::Delete, u"~", {"@unprinted.kpj"}},
         {"prefixed", AfterPrinting::Prefix, u"~", {"@unprinted.kpj", "~@printed.kpj"}},
-        // Refused as when it was printed: it keeps its claim for good.
         {"prefix refused", AfterPrinting::Prefix, u"", {"@unprinted.kpj", Claim("@printed.kpj")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const std::string& file : Files())
             fs::remove(hot_.path() / file);
-        MakeTask();
-        ListenForNotices();
         Put(Claim("@printed.kpj"), "printed");
-        ASSERT_TRUE(MarkPrinted(PathOf(Claim("@printed.kpj"))));
+        ASSERT_TRUE(RecordPrinted(PathOf(Claim("@printed.kpj"))));
         Put(Claim("@unprinted.kpj"), "unprinted");
         CHotFolder folder = folder_;
         folder.afterPrinting = c.action;
         folder.prefix = c.prefix;
+        const bool kept = c.after.contains(Claim("@printed.kpj"));
+        for (const int start : {1, 2}) {
+            SCOPED_TRACE(start);
+            MakeTask();
+            ListenForNotices();
+            const QString notices = NoticesOfPass({folder}).join('\n');
+            EXPECT_EQ(notices.contains("1 job file(s)"), start == 1) << notices.toStdString();
+            EXPECT_EQ(notices.count("keeps this station's claim"), kept ? 1 : 0) << notices.toStdString();
+            EXPECT_EQ(Files(), c.after);
+            EXPECT_EQ(IsRecordedPrinted(PathOf(Claim("@printed.kpj"))), kept);
+            EXPECT_TRUE(NoticesOfPass({folder}).isEmpty()) << "told once";
+        }
+    }
+}
+
+// A hot folder that cannot be read at the first pass (a share mounted after
+// the station started) gets its claims back at the first pass that can
+// read it; so does an empty folder that a share is mounted over later, which
+// is another folder then. A folder's claims are given back once.
+TEST_F(HotRecovery, AFolderThatComesLaterGetsItsClaimsBackWhenItComes)
+{
+    for (const bool mountedOver : {false, true}) {
+        SCOPED_TRACE(mountedOver ? "mounted over an empty folder" : "not there");
+        MakeTask();
+        ListenForNotices();
+        const fs::path share = hot_.path() / (mountedOver ? "over" : "later");
+        if (mountedOver)
+            fs::create_directory(share);
+        CHotFolder folder = folder_;
+        folder.path = Wide(share.string());
+        EXPECT_TRUE(NoticesOfPass({folder}).isEmpty());
+
+        const fs::path mounted = hot_.path() / "mounted";
+        fs::create_directory(mounted);
+        std::ofstream(mounted / Claim("@left.kpj")) << "left";
+        if (mountedOver)
+            fs::rename(share, hot_.path() / "under");
+        fs::rename(mounted, share);
         const QStringList notices = NoticesOfPass({folder});
         ASSERT_EQ(notices.size(), 1);
         EXPECT_TRUE(notices[0].startsWith("1 job file(s)")) << notices[0].toStdString();
-        EXPECT_EQ(Files(), c.after);
+        EXPECT_TRUE(fs::exists(share / "@left.kpj"));
+
+        std::ofstream(share / Claim("@mine.kpj")) << "this run's own";
+        EXPECT_TRUE(NoticesOfPass({folder}).isEmpty());
+        EXPECT_TRUE(fs::exists(share / Claim("@mine.kpj")));
     }
+}
+
+// The claims this process holds (a batch in the tree) are never given back,
+// whenever their folder is taken.
+TEST_F(HotRecovery, ALiveClaimOfThisProcessIsLeftToItsSource)
+{
+    Put(Claim("@live.kpj"), "being printed");
+    Put(Claim("@left.kpj"), "left behind");
+    AddLiveClaim(PathOf(Claim("@live.kpj")));
+    const QStringList notices = NoticesOfPass();
+    RemoveLiveClaim(PathOf(Claim("@live.kpj")));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith("1 job file(s)")) << notices[0].toStdString();
+    EXPECT_EQ(Files(), (std::set<std::string>{Claim("@live.kpj"), "@left.kpj"}));
+}
+
+// A station of the same name elsewhere holds the folder's lock: the pass
+// touches nothing there, claims nothing and says why once per pass. The
+// lock this station takes goes with its task.
+TEST_F(HotRecovery, AFolderLockedByAStationOfTheSameNameIsNotTouched)
+{
+    Put(Claim("@theirs.kpj"), "the other station's");
+    Copy("red.png", "@photo.kpj");
+    QStringList refusals;
+    {
+        CFileLock other;
+        ASSERT_EQ(other.AcquireAcrossComputers(PathOf(kLock)), ERROR_SUCCESS);
+        QObject::connect(task_.get(), &CHotTask::refused, task_.get(),
+                         [&](const QString& text) { refusals.append(text); });
+        for (int pass = 0; pass < 3; ++pass)
+            EXPECT_EQ(Pass().found, 0);
+        EXPECT_TRUE(notices_.isEmpty()) << notices_.join('\n').toStdString();
+        ASSERT_EQ(refusals.size(), 3);
+        EXPECT_TRUE(refusals[0].startsWith("Another station named \"STATIONT\" watches the hot folder"))
+            << refusals[0].toStdString();
+        EXPECT_EQ(Files(), (std::set<std::string>{Claim("@theirs.kpj"), "@photo.kpj"}));
+    }
+
+    // Once the other has gone, this one takes the folder.
+    EXPECT_TRUE(ClaimNext().batch);
+    EXPECT_TRUE(Exists(kLock));
+    task_.reset();
+    EXPECT_FALSE(Exists(kLock));
+}
+
+// A printed file whose disposal was refused keeps its claimed name; a new
+// job of the same name waits, and the printed one keeps its record.
+TEST_F(HotRecovery, ANewJobOfAPrintedFilesNameLeavesItsRecord)
+{
+    Put(Claim("@same.kpj"), "printed");
+    ASSERT_TRUE(RecordPrinted(PathOf(Claim("@same.kpj"))));
+    folder_.afterPrinting = AfterPrinting::Prefix;
+    folder_.prefix = u"";
+    Pass();
+    Copy("red.png", "@same.kpj");
+    EXPECT_FALSE(ClaimNext().batch);
+    EXPECT_TRUE(IsRecordedPrinted(PathOf(Claim("@same.kpj"))));
+    EXPECT_EQ(Files(), (std::set<std::string>{Claim("@same.kpj"), "@same.kpj"}));
 }
 
 // A file renamed back by hand after it was printed is printed again, and a
 // crash while it is must give it back, not dispose of it.
-TEST_F(HotRecovery, AClaimTakesAwayAnEarlierPrintedMark)
+TEST_F(HotRecovery, AClaimTakesAwayAnEarlierPrintedRecord)
 {
     Copy("red.png", "@again.kpj");
-    ASSERT_TRUE(MarkPrinted(PathOf("@again.kpj")));
+    ASSERT_TRUE(RecordPrinted(PathOf(Claim("@again.kpj"))));
     CHotTask::BATCH batch = ClaimNext();
     ASSERT_TRUE(batch.batch);
-    EXPECT_FALSE(IsMarkedPrinted(batch.source->GetCurrentPath()));
+    EXPECT_EQ(NameOf(batch.source->GetCurrentPath()), Claim("@again.kpj"));
+    EXPECT_FALSE(IsRecordedPrinted(batch.source->GetCurrentPath()));
 }
 
 TEST_F(HotRecovery, FilesTheScanCannotTakeByTheirNamesAreToldOnceAndLeft)

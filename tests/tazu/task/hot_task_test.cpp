@@ -299,7 +299,8 @@ TEST_F(HotTest, SubfoldersAreScannedExceptThePrintedFilesFolderAndLinks)
         }
         std::set<std::string> claimed;
         for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
-            if (entry.is_regular_file() && entry.path().filename().string().starts_with("~#"))
+            if (entry.is_regular_file() && entry.path().filename().string().starts_with("~#") &&
+                entry.path().filename() != kLock)
                 claimed.insert(fs::relative(entry.path(), dir.path()).generic_string());
         EXPECT_EQ(claimed, c.claimed) << c.what;
     }

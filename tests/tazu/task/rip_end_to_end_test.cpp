@@ -328,7 +328,8 @@ TEST_F(EndToEnd, FromTheHotFolderToTheRIPFolder)
     EXPECT_FALSE(Utf8(task_->GetErrorText()).empty());
     EXPECT_EQ(FileNames(Rip()), before);
     EXPECT_TRUE(fs::exists(Hot() / "@broken.kpj"));
-    EXPECT_EQ(FileNames(Hot()), (Names{"@broken.kpj"}));
+    // Beside it the station's lock of the folder, while its task lives.
+    EXPECT_EQ(FileNames(Hot()), (Names{"@broken.kpj", "~#STATIONT.lock"}));
 }
 
 TEST_F(EndToEnd, PrinterOutputPutsTheJobLevelDataIntoTheFileAndThePagesIntoDocuments)

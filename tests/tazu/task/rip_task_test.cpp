@@ -7,7 +7,7 @@
 #include "imagecore/TestImages.h"
 #include "support/rip_job_file.h"
 #include "tazu/foundation/ImageSource.h"
-#include "tazu/foundation/PrintedMark.h"
+#include "tazu/foundation/PrintedRecord.h"
 #include "tazu/page/PageScript.h"
 #include "tazu/rip/BitmapPreview.h"
 #include "tazu/rip/JobFile.h"
@@ -188,7 +188,7 @@ TEST_F(RIPTask, AStopAfterTheLastPageKeepsTheFileAndReportsTheBatchFinished)
 // From the moment its job file is the print server's, a batch's source says
 // so itself: a station that dies before it is disposed of must not give the
 // job back to be printed again.
-TEST_F(RIPTask, OnlyAKeptJobFileMarksItsSourcePrinted)
+TEST_F(RIPTask, OnlyAKeptJobFileRecordsItsSourcePrinted)
 {
     for (const bool fail : {false, true}) {
         SCOPED_TRACE(fail ? "a page fails" : "kept");
@@ -196,7 +196,8 @@ TEST_F(RIPTask, OnlyAKeptJobFileMarksItsSourcePrinted)
         std::ofstream(dir_ / "source.kpj") << "job";
         std::shared_ptr<CBatch> batch = Batch(u"t");
         Run(batch, Pages(1));
-        EXPECT_EQ(IsMarkedPrinted(batch->GetSource()->GetCurrentPath()), !fail);
+        EXPECT_EQ(IsRecordedPrinted(batch->GetSource()->GetCurrentPath()), !fail);
+        DropPrintedRecord(batch->GetSource()->GetCurrentPath());
         fs::remove(dir_ / "source.kpj");
     }
 }

@@ -1,0 +1,112 @@
+#include "tazu/foundation/PrintedRecord.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <uuid/uuid.h>
+
+#include "platform/win32/descriptor.h"
+#include "platform/win32/file.h"
+#include "platform/win32/regular_file.h"
+#include "platform/win32/user_folders.h"
+#include "tazu/foundation/SourceDisposal.h"
+
+namespace {
+
+// The name space of the digests that name the records: a fixed id of the
+// station's own, so that a path always gives the same name.
+constexpr const char* kRecordNameSpace = "5b1f3c2e-9a47-4d0b-8e61-2c7a9f4d8b13";
+constexpr const char* kRecordEnding = ".printed";
+
+// The folder of the records; empty without a home.
+std::string RecordFolder()
+{
+    const std::string state = win32::UserStateFolder();
+    return state.empty() ? std::string() : state + "/rastelo/printed";
+}
+
+// The claimed file as the record names it: resolved, so that one file has
+// one record however its folder was written.
+std::string RecordedPath(const CString& claimedPath)
+{
+    return win32::NativePath(ResolvePath(claimedPath).str());
+}
+
+// The file name of the record of path: a name-based id (SHA-1) of the path.
+std::string RecordName(const std::string& path)
+{
+    uuid_t space;
+    uuid_parse(kRecordNameSpace, space);
+    uuid_t id;
+    uuid_generate_sha1(id, space, path.data(), path.size());
+    char text[37];
+    uuid_unparse_lower(id, text);
+    return std::string(text) + kRecordEnding;
+}
+
+// Makes the folder, private to the user, with the folders above it.
+bool MakeRecordFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), error);
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Makes a change of the folder's entries durable.
+bool SyncFolder(const std::string& folder)
+{
+    win32::Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.Get() >= 0 && ::fsync(dir.Get()) == 0;
+}
+
+} // namespace
+
+bool RecordPrinted(const CString& claimedPath)
+{
+    const std::string folder = RecordFolder();
+    if (folder.empty() || !MakeRecordFolder(folder))
+        return false;
+    const std::string path = RecordedPath(claimedPath);
+    const std::string record = folder + "/" + RecordName(path);
+    // Only this station writes this record, so one fixed temporary name
+    // serves; a killed writer's leftover is cut and used again.
+    const std::string temporary = record + ".new";
+    win32::Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    const bool written = fd.Get() >= 0 && win32::WriteAll(fd.Get(), path + "\n") && ::fsync(fd.Get()) == 0;
+    if (fd.Get() < 0 || !fd.Close() || !written || ::rename(temporary.c_str(), record.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return SyncFolder(folder);
+}
+
+bool DropPrintedRecord(const CString& claimedPath)
+{
+    const std::string folder = RecordFolder();
+    if (folder.empty())
+        return true;
+    const std::string record = folder + "/" + RecordName(RecordedPath(claimedPath));
+    if (::unlink(record.c_str()) != 0)
+        return errno == ENOENT;
+    return SyncFolder(folder);
+}
+
+bool IsRecordedPrinted(const CString& claimedPath)
+{
+    const std::string folder = RecordFolder();
+    if (folder.empty())
+        return false;
+    const std::string path = RecordedPath(claimedPath);
+    const std::string expected = path + "\n";
+    std::vector<BYTE> bytes;
+    // A record holds its path and nothing more: anything longer is no
+    // record of this path.
+    if (!win32::ReadRegularFile(folder + "/" + RecordName(path), expected.size(), bytes))
+        return false;
+    return std::string(bytes.begin(), bytes.end()) == expected;
+}

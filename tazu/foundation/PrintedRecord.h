@@ -1,0 +1,29 @@
+// The station's own record that a claimed hot-folder file's batch was
+// handed to the print server. A station that finds its own claim on a file
+// when it starts gives back a file without a record, to be printed, and
+// disposes of one with a record as printed, never printing it again, also
+// while that disposal keeps failing.
+//
+// The records live in the station's state folder
+// ($XDG_STATE_HOME/rastelo/printed, else ~/.local/state/rastelo/printed),
+// on a local disk of the station's own, not with the files on the hot
+// folder's file system: a share or a full disk there must not keep a
+// record from being kept. Each is written and synced before the call
+// returns, so it survives a kill or a power cut.
+//
+// A record is found by the claimed file's path (resolved), one file per
+// record, named after a digest of the path and holding the path (UTF-8,
+// then a line feed). Only the station of the computer name in the claim
+// writes records of that claim, so no two writers meet on one record.
+#pragma once
+
+#include "platform/mfc/cstring.h"
+
+// Records that the file claimed at path was handed to the print server;
+// false when the record could not be written durably.
+bool RecordPrinted(const CString& claimedPath);
+// Drops the record of the file claimed at path (there is none afterwards);
+// false when one stays that cannot be removed.
+bool DropPrintedRecord(const CString& claimedPath);
+// Whether the file claimed at path has a record.
+bool IsRecordedPrinted(const CString& claimedPath);
