@@ -79,7 +79,7 @@ ImageInfo ReadImageInfo(ByteSource& source)
     }
     if (FAILED(source.ReadFailure()))
         throw ImageError(source.ReadFailure(), "reading the file");
-    ThrowUnsupported("not a JPEG, PNG, TIFF or BMP file");
+    ThrowUnsupported(source.Size() == 0 ? "the file is empty" : "not a JPEG, PNG, TIFF or BMP file");
 }
 
 DecodedImage DecodeImage(ByteSource& source, const DecodeRequest& request)

@@ -120,7 +120,7 @@ int NextMarker(ForwardReader& in)
 
 void CheckJpegComplete(ByteSource& source)
 {
-    constexpr const char* kCut = "JPEG data cut short: no end-of-image marker";
+    constexpr const char* kCut = "the JPEG data ends without its end marker";
     source.Seek(0);
     ForwardReader in(source);
     if (in.Next() != 0xFF || in.Next() != kJpegSoi)
@@ -155,7 +155,7 @@ std::uint32_t BigEndian32(const BYTE* p)
 
 void CheckPngComplete(ByteSource& source)
 {
-    constexpr const char* kCut = "PNG data cut short: no IEND chunk";
+    constexpr const char* kCut = "the PNG data ends without its IEND chunk";
     // The signature, then chunks of length, type, data and checksum.
     constexpr std::uint64_t kSignatureBytes = 8;
     constexpr std::uint64_t kChunkOverhead = 12;

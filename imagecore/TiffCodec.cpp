@@ -274,7 +274,7 @@ void CheckTiffComplete(ByteSource& source)
             if (failed)
                 Fail(io, source, "TIFF strip table");
             if (bytes > 0 && (offset > fileBytes || bytes > fileBytes - offset))
-                ThrowBadData("TIFF data cut short: a strip or tile lies past the end of the file");
+                ThrowBadData("a TIFF strip or tile lies past the end of the file");
         }
     } while (TIFFReadDirectory(tif.get()));
     if (!io.error.empty())

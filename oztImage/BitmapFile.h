@@ -12,7 +12,12 @@ struct IBitmapFile : IUnknown {
 
     // 3: reads the file's header. S_OK only for a file whose header
     // describes a bitmap the runtime reads; every other outcome is a
-    // failure code and leaves the object closed.
+    // failure code and leaves the object closed. A file refused for what it
+    // holds fails with a Win32 code, and error information that says what
+    // is wrong: ERROR_INVALID_DATA when it is damaged or cut short,
+    // ERROR_NOT_SUPPORTED when it is of a kind the runtime does not read,
+    // ERROR_NOT_ENOUGH_MEMORY when its bitmap is beyond the runtime's
+    // limits.
     STDMETHOD(Open)(BSTR path) = 0;
     // 4: the file's format code (oztImage/BitmapFormats.h).
     STDMETHOD(GetFormat)(LONG* format) = 0;

@@ -17,8 +17,58 @@
 #                           no build), e.g. one that scripts/test.sh built
 #   QT_QPA_PLATFORM         offscreen runs the station without a display
 # SIGTERM, SIGINT or SIGHUP to this script end the station in order.
+#
+# A demo runs once: started again while its station or peer runs, this
+# script names them and ends (status 1) before it builds, writes or starts
+# anything.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+# A relative XDG_DATA_HOME is not valid and is ignored, as the station
+# ignores a relative XDG_CONFIG_HOME: the folders go into its profile.
+data=${XDG_DATA_HOME:-}
+[[ $data == /* ]] || data=$HOME/.local/share
+demo=$data/rastelo/demo
+hot=$demo/hot
+output=$demo/output
+server=$demo/server
+mkdir -p "$demo"
+
+# The lock held while this demo runs: taken here, kept by this script and
+# passed on to the peer and the station it starts, so that it stays taken
+# while any of them runs. run.pids names them.
+pids=$demo/run.pids
+exec {lock}<>"$demo/run.lock"
+if ! flock -n "$lock"; then
+  script_pid= peer_pid= station_pid=
+  while IFS='=' read -r key value; do
+    case $key in
+      script_pid) script_pid=$value ;;
+      peer_pid) peer_pid=$value ;;
+      station_pid) station_pid=$value ;;
+    esac
+  done < <(cat "$pids" 2>/dev/null)
+  alive() { [ -n "$1" ] && kill -0 "$1" 2>/dev/null; }
+  if alive "$station_pid"; then
+    what="A station (rastelo, pid $station_pid) and its print-server peer (pid ${peer_pid:-?}) already run"
+    end="end them with: kill $station_pid"
+  elif alive "$peer_pid"; then
+    what="The print-server peer (pid $peer_pid) of an ended station still runs"
+    end="end it with: kill $peer_pid"
+  else
+    what="The run command (pid ${script_pid:-?}) is already starting"
+    end="end it with: kill ${script_pid:-its pid}"
+  fi
+  echo "$what this demo in $demo; $end" >&2
+  exit 1
+fi
+# Names the processes of this demo, replacing the file whole so that a
+# second start never reads half of it.
+record_pids() {
+  printf 'script_pid=%s\npeer_pid=%s\nstation_pid=%s\n' "$$" "${peer:-}" "${station_pid:-}" >"$pids.new"
+  mv -f "$pids.new" "$pids"
+}
+record_pids
 
 # The programs are started from other folders (the job writer from its
 # work folder), so a relative build folder is taken from here.
@@ -39,14 +89,6 @@ settingswriter=$build/tools/settingswriter/cli/rastelo-settingswriter
 jobwriter=$build/tools/jobwriter/cli/rastelo-jobwriter
 stationprofile=$build/tools/stationprofile/rastelo-stationprofile
 
-# A relative XDG_DATA_HOME is not valid and is ignored, as the station
-# ignores a relative XDG_CONFIG_HOME: the folders go into its profile.
-data=${XDG_DATA_HOME:-}
-[[ $data == /* ]] || data=$HOME/.local/share
-demo=$data/rastelo/demo
-hot=$demo/hot
-output=$demo/output
-server=$demo/server
 mkdir -p "$hot" "$output" "$server"
 
 # The settings block: image files at 300 dpi (JPEG) beside the RIP job
@@ -109,6 +151,7 @@ echo "Hot folder: $hot"
 echo "Output:     $output"
 "$station" &
 station_pid=$!
+record_pids
 forward() { kill -"$1" "$station_pid" 2>/dev/null || true; }
 trap 'forward TERM' TERM
 trap 'forward INT' INT

@@ -40,10 +40,16 @@ private:
 struct BitmapFileItem {
     std::shared_ptr<CImageSource> source;
     std::shared_ptr<CImageFileBitmap> item;
+    // Of the empty result: why the image runtime refused the file, in the
+    // operator's words ("not a complete image: ..."). Empty when it could
+    // not tell at the moment (the file cannot be read, no runtime, memory):
+    // the file may still give a page later.
+    CString refusal;
 };
 
 // Reads the description of a bitmap file (its pixels are loaded only when
 // the page is printed) and makes its source and item. A file that the
 // image runtime does not read, or that cannot be opened, gives the empty
-// result; nothing is raised. The file is not kept open.
+// result, with the runtime's reason when it refused the file; nothing is
+// raised. The file is not kept open.
 BitmapFileItem OpenBitmapFile(const CString& path);

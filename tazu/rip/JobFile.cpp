@@ -34,26 +34,48 @@ struct JobHeader {
     std::vector<JobPageRecord> pages;
 };
 
+// Why a file gives no job, in the operator's words, set where a read says no.
+namespace refusals {
+constexpr const char16_t* kNotCompound = u"not a job file";
+constexpr const char16_t* kDamagedCompound = u"a damaged compound file";
+constexpr const char16_t* kNoHeader = u"a compound file without a job header";
+constexpr const char16_t* kNotPrintJob = u"a compound file that is no print job";
+constexpr const char16_t* kCheckWord = u"a job file whose check word does not match its job id";
+constexpr const char16_t* kBadRecord =
+    u"a job file with a page no page can be made of (copies outside 1 to 9999, or a size not above 0)";
+constexpr const char16_t* kBadHeader = u"a job file whose header is damaged or cut short";
+constexpr const char16_t* kNoPages = u"a job file without pages";
+} // namespace refusals
+
+CString UnknownVersion(WORD version)
+{
+    CString text;
+    text.Format(u"a job file of version 0x%04X, which this station does not read", unsigned{version});
+    return text;
+}
+
 bool ReadRecords(Archive& archive, JobHeader& job, ULONGLONG minRecordBytes,
-                 bool (*readRecord)(Archive&, JobPageRecord&))
+                 bool (*readRecord)(Archive&, JobPageRecord&), CString& refusal)
 {
     const DWORD count = ReadBoundedCount(archive, minRecordBytes);
     for (DWORD i = 0; i < count; ++i) {
         job.pages.emplace_back();
-        if (!readRecord(archive, job.pages.back()))
+        if (!readRecord(archive, job.pages.back())) {
+            refusal = refusals::kBadRecord;
             return false;
+        }
     }
     return true;
 }
 
-bool ReadLayout1(Archive& archive, JobHeader& job)
+bool ReadLayout1(Archive& archive, JobHeader& job, CString& refusal)
 {
     job.detail = ReadBoundedString(archive);
     job.name = ReadBoundedString(archive);
-    return ReadRecords(archive, job, kMinPageRecordBytes1, ReadJobPageRecord1);
+    return ReadRecords(archive, job, kMinPageRecordBytes1, ReadJobPageRecord1, refusal);
 }
 
-bool ReadLayout2(Archive& archive, WORD major, JobHeader& job)
+bool ReadLayout2(Archive& archive, WORD major, JobHeader& job, CString& refusal)
 {
     archive.ReadExact(job.jobId.data(), static_cast<DWORD>(job.jobId.size()));
     archive >> job.jobValue;
@@ -64,43 +86,64 @@ bool ReadLayout2(Archive& archive, WORD major, JobHeader& job)
     job.name = ReadBoundedString(archive);
     WORD checkWord = 0;
     archive >> checkWord;
-    if (checkWord != JobCheckWord(job.jobId, job.jobValue))
+    if (checkWord != JobCheckWord(job.jobId, job.jobValue)) {
+        refusal = refusals::kCheckWord;
         return false;
+    }
     if (major == kSingleIcmVersion)
         job.icmTable = ReadIcmEntry(archive);
     else if (major == kIcmTableVersion)
         job.icmTable = ReadIcmTable(archive);
-    return ReadRecords(archive, job, kMinPageRecordBytes2, ReadJobPageRecord2);
+    return ReadRecords(archive, job, kMinPageRecordBytes2, ReadJobPageRecord2, refusal);
 }
 
-// Reads the whole header: false for a header this station does not take.
-bool ReadHeader(Archive& archive, JobHeader& job)
+// Reads the whole header: false, with the refusal, for a header this
+// station does not take.
+bool ReadHeader(Archive& archive, JobHeader& job, CString& refusal)
 {
-    if (!ReadJobSignature(archive))
+    if (!ReadJobSignature(archive)) {
+        refusal = refusals::kNotPrintJob;
         return false;
+    }
     WORD version = 0;
     archive >> version;
     const WORD major = version & 0xFF00;
     switch (major) {
-    case kLayout1Version: return ReadLayout1(archive, job);
+    case kLayout1Version: return ReadLayout1(archive, job, refusal);
     case kLayout2Version:
     case kSingleIcmVersion:
-    case kIcmTableVersion: return ReadLayout2(archive, major, job);
-    default: return false;
+    case kIcmTableVersion: return ReadLayout2(archive, major, job, refusal);
+    default: refusal = UnknownVersion(version); return false;
     }
 }
 
-bool ReadHeaderOfFile(const CString& path, JobHeader& job)
+// Reads the header of the job file at path: false for a file this station
+// does not take, with the refusal when the file itself says so; a failure
+// that may pass (the file shared, gone, not readable) gives none.
+bool ReadHeaderOfFile(const CString& path, JobHeader& job, JobFileItems& refused)
 {
     ComPtr<IStorage> root;
-    if (FAILED(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root)) || !root)
+    HRESULT hr = StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root);
+    if (FAILED(hr) || !root) {
+        if (hr == STG_E_INVALIDHEADER) {
+            refused.refusal = refusals::kNotCompound;
+            refused.notCompound = true;
+        } else if (hr == STG_E_DOCFILECORRUPT) {
+            refused.refusal = refusals::kDamagedCompound;
+        }
         return false;
+    }
     ComPtr<IStream> header;
-    if (FAILED(root->OpenStream(kJobHeaderStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &header)) ||
-        !header)
+    hr = root->OpenStream(kJobHeaderStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &header);
+    if (FAILED(hr) || !header) {
+        if (hr == STG_E_FILENOTFOUND)
+            refused.refusal = refusals::kNoHeader;
+        else if (hr == STG_E_DOCFILECORRUPT)
+            refused.refusal = refusals::kDamagedCompound;
         return false;
+    }
     ArchiveStream archive(header);
-    return ReadHeader(archive, job);
+    return ReadHeader(archive, job, refused.refusal);
 }
 
 JobFileItems MakeItems(const CString& path, JobHeader& job)
@@ -126,21 +169,24 @@ JobFileItems MakeItems(const CString& path, JobHeader& job)
     return result;
 }
 
-// The items of the header that read(job) reads, made only when the whole
-// header was read and taken.
+// The items of the header that read(job, refused) reads, made only when
+// the whole header was read and taken; else the empty result with what the
+// read said of the file.
 template <class Read>
 JobFileItems ReadJob(const CString& path, Read read)
 {
+    JobFileItems refused;
     try {
         JobHeader job;
-        if (!read(job))
-            return {};
-        return MakeItems(path, job);
+        if (read(job, refused))
+            return MakeItems(path, job);
+    } catch (const Archive::Exception&) {
+        // Short reads, bad records, lengths beyond the end.
+        refused.refusal = refusals::kBadHeader;
     } catch (...) {
-        // Short reads, bad records, lengths beyond the end, memory: all say
-        // that this is not a job file to print.
-        return {};
+        // Memory, or a failure of the system: nothing said of the file.
     }
+    return refused;
 }
 
 } // namespace
@@ -149,18 +195,22 @@ JobFileItems ReadJobFile(const CString& path)
 {
     // The file is read whole and closed before anything is made of it, so
     // a rejected file has no source that could move it.
-    return ReadJob(path, [&](JobHeader& job) { return ReadHeaderOfFile(path, job); });
+    return ReadJob(path, [&](JobHeader& job, JobFileItems& refused) { return ReadHeaderOfFile(path, job, refused); });
 }
 
 JobFileItems ReadJobHeader(Archive& header, const CString& path)
 {
-    return ReadJob(path, [&](JobHeader& job) { return ReadHeader(header, job); });
+    return ReadJob(path,
+                   [&](JobHeader& job, JobFileItems& refused) { return ReadHeader(header, job, refused.refusal); });
 }
 
 JobFileItems OpenJobFile(const CString& path)
 {
     JobFileItems items = ReadJobFile(path);
-    if (!items.source || items.items.isEmpty())
-        return {};
+    if (items.source && items.items.isEmpty()) {
+        JobFileItems empty;
+        empty.refusal = refusals::kNoPages;
+        return empty;
+    }
     return items;
 }

@@ -17,6 +17,15 @@ class CImageSource;
 struct JobFileItems {
     std::shared_ptr<CImageSource> source;
     QList<std::shared_ptr<CImageFile>> items;
+    // Of the empty result: why the file gives no job, in the operator's
+    // words ("a job file of version 0x0500, which this station does not
+    // read"). Empty when the reader could not tell at the moment (the file
+    // is held by another reader, cannot be opened, memory ran out): it may
+    // still give a job later.
+    CString refusal;
+    // Of the empty result: the file is no compound file at all, so it may
+    // be a bitmap file instead; refusal is then "not a job file".
+    bool notCompound = false;
 };
 
 // The job of the file when it is a print job with at least one page; the

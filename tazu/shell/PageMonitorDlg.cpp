@@ -13,6 +13,7 @@
 #include "tazu/rip/ImageFileScript.h"
 #include "tazu/shell/DialogControls.h"
 #include "tazu/shell/DialogUnits.h"
+#include "tazu/shell/NoticesCtl.h"
 #include "tazu/shell/PageListCtl.h"
 #include "tazu/shell/PreviewCtl.h"
 
@@ -95,11 +96,9 @@ void CPageMonitorDlg::BuildControls()
     layout->addWidget(new QLabel(QStringLiteral("Page")));
     layout->addWidget(EtchedLine());
     layout->addLayout(page, 1);
-    m_noticesLabel = ValueLabel(IDC_NOTICES, QString());
-    m_noticesLabel->setWordWrap(true);
-    m_noticesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_noticesLabel->hide();
-    layout->addWidget(m_noticesLabel);
+    m_noticesCtl = Named(new CNoticesCtl(kNoticesShown), IDC_NOTICES);
+    m_noticesCtl->hide();
+    layout->addWidget(m_noticesCtl);
 }
 
 void CPageMonitorDlg::UpdateData()
@@ -149,6 +148,6 @@ void CPageMonitorDlg::AddNotice(const QString& text)
     m_notices.append(text);
     if (m_notices.size() > kNoticesShown)
         m_notices.removeFirst();
-    m_noticesLabel->setText(m_notices.join(QLatin1Char('\n')));
-    m_noticesLabel->show();
+    m_noticesCtl->show();
+    m_noticesCtl->SetNotices(m_notices);
 }

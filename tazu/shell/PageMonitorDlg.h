@@ -16,6 +16,7 @@
 #include "platform/mfc/cstring.h"
 
 class CBatch;
+class CNoticesCtl;
 class CPage;
 class CPageListCtl;
 class CPreviewScriptCtl;
@@ -57,7 +58,9 @@ public:
     void ClearMonitor();
     // Shows something the operator must know about the hot folders below
     // the page, with the notices before it, and writes it to the standard
-    // error output (where a station without a display is watched).
+    // error output (where a station without a display is watched). The
+    // notices never change the window's size: a long one is wrapped, and
+    // what does not fit is scrolled to, and in the tool tip.
     void AddNotice(const QString& text);
     const QStringList& GetNotices() const { return m_notices; }
 
@@ -75,7 +78,7 @@ private:
     QLabel* m_sentByLabel = nullptr;
     QLabel* m_sentAtLabel = nullptr;
     QStringList m_notices;
-    QLabel* m_noticesLabel = nullptr;
+    CNoticesCtl* m_noticesCtl = nullptr;
 };
 
 // The send time of a batch as the monitor shows it: the date's text, or

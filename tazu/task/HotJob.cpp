@@ -75,6 +75,18 @@ CHotTask::JOB BitmapJob(const CHotFolder& folder, const CPacks::CPack& pack, con
     return job;
 }
 
+// Why a file that gives neither a job nor a bitmap page will not print: the
+// job reader's word for a compound file, the image runtime's for any other
+// file; empty when the one to say could not tell.
+CString Refusal(const JobFileItems& job, const BitmapFileItem& bitmap)
+{
+    if (!job.notCompound)
+        return job.refusal;
+    if (bitmap.refusal.IsEmpty())
+        return {};
+    return job.refusal + u", and " + bitmap.refusal;
+}
+
 } // namespace
 
 int CopiesFromFileName(const CString& name)
@@ -102,31 +114,39 @@ int CopiesFromFileName(const CString& name)
 }
 
 CHotTask::JOB CHotTask::CMyThread::BuildJob(const CHotFolder& folder, const CString& folderPath,
-                                           const CPacks::CPack& pack, const CString& name, const FILE_FACTS& facts)
+                                           const CPacks::CPack& pack, const CString& name, const FILE_FACTS& facts,
+                                           CString& refusal)
 {
     const CString fullPath = folderPath + name;
     if (!NobodyWrites(fullPath))
         return {};
     JOB job;
+    CString refused;
     try {
         const JobFileItems items = OpenJobFile(fullPath);
         if (items.source && !items.items.isEmpty()) {
             job = ScriptJob(folder, items);
         } else {
             const BitmapFileItem bitmap = OpenBitmapFile(fullPath);
-            if (!bitmap.source || !bitmap.item)
-                return {};
-            job = BitmapJob(folder, pack, name, bitmap);
+            if (bitmap.source && bitmap.item)
+                job = BitmapJob(folder, pack, name, bitmap);
+            else
+                refused = Refusal(items, bitmap);
         }
     } catch (...) {
         // A page that cannot be made is no job; the file is tried again.
         return {};
     }
-    SetAction(*job.source, folder);
     // Read as it was listed, or read again in a later pass: a writer may
-    // have started while it was read.
+    // have started while it was read, and what was read of it then says
+    // nothing.
     FILE_FACTS now;
     if (!FILE_FACTS::Read(fullPath, now) || !(now == facts))
         return {};
+    if (!job.source) {
+        refusal = refused;
+        return {};
+    }
+    SetAction(*job.source, folder);
     return job;
 }

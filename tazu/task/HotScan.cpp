@@ -173,10 +173,14 @@ void CHotTask::CMyThread::ScanFiles(const CHotFolder& folder, const CString& fol
             const FILE_FACTS facts{data.ftLastWriteTime, SizeOf(data)};
             if (state.Look(name, facts) != CState::Verdict::Build)
                 continue;
-            JOB job = BuildJob(folder, folderPath, pack, name, facts);
+            CString refusal;
+            JOB job = BuildJob(folder, folderPath, pack, name, facts, refusal);
             // Not (yet) a job: looked at again in the next pass.
-            if (job.pages.isEmpty())
+            if (job.pages.isEmpty()) {
+                if (!refusal.IsEmpty())
+                    TellRefused(state, folderPath, name, refusal);
                 continue;
+            }
             CString batchName = folder.description;
             if (!job.source->name.IsEmpty()) {
                 if (!batchName.IsEmpty())

@@ -74,8 +74,11 @@ private:
     void WalkFolder(const CHotFolder& folder, const CString& folderPath, std::vector<CString>& walked,
                     const std::function<void(const CString&)>& visit);
     void ScanFiles(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack);
+    // The job of a file unchanged since the last pass; an empty one when it
+    // is no job (yet). refusal: why the file will not print as it is, set
+    // only when it was read whole and still is as facts describe it.
     JOB BuildJob(const CHotFolder& folder, const CString& folderPath, const CPacks::CPack& pack,
-                 const CString& name, const FILE_FACTS& facts);
+                 const CString& name, const FILE_FACTS& facts, CString& refusal);
 
     // What a pass may do in a hot folder.
     enum class Access {
@@ -98,6 +101,8 @@ private:
     void TellUnreadableNames(CState& state, const CString& folderPath);
     // Whether the file can take the claim prefix; told once when not.
     bool CanClaim(CState& state, const CString& folderPath, const CString& name);
+    // Tells once of the file that will not print as it is, and why.
+    void TellRefused(CState& state, const CString& folderPath, const CString& name, const CString& refusal);
 
     void ClaimOldest();
     bool ClaimFile(PENDING& pending);

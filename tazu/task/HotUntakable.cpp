@@ -1,6 +1,7 @@
-// Files of a hot folder the scan cannot take by their names. They are left
-// where they are, and the operator is told of each once, so that a job
-// does not vanish without a word.
+// Files of a hot folder the scan cannot take: by their names, or because
+// what they hold will not print. They are left where they are, and the
+// operator is told of each once, so that a job does not vanish without a
+// word.
 #include <climits>
 
 #include "platform/win32/find_file.h"
@@ -52,4 +53,16 @@ bool CHotTask::CMyThread::CanClaim(CState& state, const CString& folderPath, con
                                .arg(key.size())
                                .arg(NAME_MAX - prefix.ToUtf8().size()));
     return false;
+}
+
+void CHotTask::CMyThread::TellRefused(CState& state, const CString& folderPath, const CString& name,
+                                      const CString& refusal)
+{
+    // Refused again in every pass while it stays as it is; a file that
+    // changed waits a pass first and so is told of again.
+    if (!state.TellOnce(name.ToUtf8()))
+        return;
+    emit m_task.notice(QStringLiteral("The file \"%1\" in %2 cannot be printed: %3. It is left where it is; "
+                                      "replace it with a good file to have it printed.")
+                           .arg(name.ToQString(), folderPath.ToQString(), refusal.ToQString()));
 }

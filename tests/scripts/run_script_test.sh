@@ -5,7 +5,8 @@
 # checks the output files, the saved settings and that the peer stopped.
 # Then runs it again on a long job and ends it with SIGTERM while the job is
 # being RIPed: the job goes back to the hot folder under its own name and
-# the batch leaves no output.
+# the batch leaves no output. While that job is RIPed, a third start is
+# refused: it names the running station and changes nothing of the demo.
 #   run_script_test.sh BUILD
 set -euo pipefail
 build=$1
@@ -52,6 +53,9 @@ export HOME=$home
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR RASTELO_MACHINE_HIVE
 export RASTELO_PIPE_DIR=$home/pipes
 export QT_QPA_PLATFORM=offscreen
+# A station name of this test's own: no two stations of one name run on a
+# computer, and other tests run stations beside this one.
+export RASTELO_COMPUTER_NAME=RUN$$
 # The build folder given relative to where run.sh is started, as from a
 # source folder.
 cd "$home"
@@ -118,6 +122,30 @@ script_pid=$!
 # Its RIP job file is named only when whole; its first page's image file
 # says that it is being RIPed.
 wait_for "the long job started" compgen -G "$demo/output/@Long job_*#1.spl"
+
+# A start while the demo runs: refused at once, naming the station that
+# runs it, with the hot folder, the settings block, the profile and the
+# peer's log as they were (the log may only have grown).
+demo_state() {
+  ls -A "$demo/hot"
+  stat -c '%n %s %y' "$demo/server/settings.json" "$demo/server/settings.bin" "$demo/server/output.icc" "$hive"
+}
+before=$(demo_state)
+cp "$demo/server/printserver.log" "$home/peer-log-before"
+code=0
+bash "$root/scripts/run.sh" >"$home/second.log" 2>&1 || code=$?
+[ "$code" -ne 0 ] || fail "a second start succeeded"
+[ "$(demo_state)" = "$before" ] || fail "a second start changed the demo: $before -> $(demo_state)"
+cmp -s -n "$(stat -c %s "$home/peer-log-before")" "$home/peer-log-before" "$demo/server/printserver.log" ||
+  fail "a second start rewrote the peer's log"
+[ "$(wc -l <"$home/second.log")" -eq 1 ] || fail "a second start said more than one line: $(cat "$home/second.log")"
+said=$(cat "$home/second.log")
+named='^A station \(rastelo, pid ([0-9]+)\) and its print-server peer \(pid [0-9]+\) '
+named+='already run this demo in .*; end them with: kill ([0-9]+)$'
+[[ $said =~ $named && ${BASH_REMATCH[1]} = "${BASH_REMATCH[2]}" ]] ||
+  fail "a second start did not name the station and how to end it: $said"
+station_pid=${BASH_REMATCH[1]}
+[ "$(cat "/proc/$station_pid/comm" 2>/dev/null)" = rastelo ] || fail "pid $station_pid is not the station"
 stop_run
 [ "$(ls "$demo/hot")" = "@Long job.kpj" ] || fail "the long job was not given back: $(ls "$demo/hot")"
 ! compgen -G "$demo/output/@Long job_*" >/dev/null || fail "the stopped batch left output"

@@ -243,6 +243,11 @@ TEST_F(MainDlgTest, ARefusedSettingsBlockIsShownUntilAGoodOneComes)
     EXPECT_TRUE(WaitIdle());
 }
 
+std::string Text(const QSize& size)
+{
+    return std::to_string(size.width()) + " x " + std::to_string(size.height());
+}
+
 std::string Describe(const QWidget* w)
 {
     const std::string name = w->objectName().toStdString();
@@ -332,6 +337,43 @@ TEST_F(MainDlgTest, AtItsSmallestTheWindowKeepsEveryPagesControlsApart)
             ADD_FAILURE() << fault;
         Shot(dialog, "main-smallest-" + std::to_string(p.tab));
     }
+}
+
+// The notices below the page change neither the window's size nor its
+// least size, however long a file's name, and at the least size they stay
+// clear of every other control; what they say in full is in their tool tip.
+TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
+{
+    CMainDlg_RIP& dialog = Open();
+    SettleLayouts(&dialog);
+    const QSize smallest = dialog.minimumSize();
+    ASSERT_FALSE(smallest.isEmpty());
+    dialog.resize(smallest);
+    SettleLayouts(&dialog);
+
+    // Names of 252 bytes, as the demo's hot folder held one.
+    const QString folder = QStringLiteral("/home/operator/.local/share/rastelo/demo/hot/");
+    QStringList told;
+    for (int i = 0; i < CPageMonitorDlg::kNoticesShown; ++i) {
+        const QString name = QStringLiteral("@%1%2.kpj").arg(i).arg(QString(246, QLatin1Char('x')));
+        told.append(QStringLiteral("The file \"%1\" in %2 is not taken: its name is too long to be claimed "
+                                   "(252 bytes, at most 244 here). Rename it to have it printed.")
+                        .arg(name, folder));
+        dialog.GetMonitor().AddNotice(told.back());
+        SettleLayouts(&dialog);
+        EXPECT_EQ(Text(dialog.minimumSize()), Text(smallest)) << "after notice " << i + 1;
+        EXPECT_EQ(Text(dialog.size()), Text(smallest)) << "after notice " << i + 1;
+    }
+
+    auto* notices = dialog.GetMonitor().findChild<QWidget*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
+    ASSERT_TRUE(notices);
+    EXPECT_TRUE(notices->isVisible());
+    EXPECT_EQ(notices->toolTip(), told.join(QLatin1Char('\n')));
+    std::vector<std::string> faults;
+    CollectOverlaps(&dialog, &dialog.GetMonitor(), Describe(&dialog.GetMonitor()), faults);
+    for (const std::string& fault : faults)
+        ADD_FAILURE() << fault;
+    Shot(dialog, "main-smallest-notices");
 }
 
 TEST_F(MainDlgTest, EnterAndEscapeNeverEndTheDialogCloseAndExitDo)

@@ -1,6 +1,7 @@
 // The monitor tab: the batch being RIPed with its source, sender and send
 // time, and the preview of the page being RIPed, read back as pixels.
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -107,15 +108,16 @@ TEST_F(MonitorTest, TheBatchBeingRIPedIsShownWithItsSourceSenderAndTime)
 TEST_F(MonitorTest, NoticesStayBelowThePageTheNewestLast)
 {
     monitor_.show();
-    const auto* label = monitor_.findChild<QLabel*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
-    ASSERT_TRUE(label);
-    EXPECT_FALSE(label->isVisible());
+    const auto* notices = monitor_.findChild<QPlainTextEdit*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
+    ASSERT_TRUE(notices);
+    EXPECT_FALSE(notices->isVisible());
     for (int i = 1; i <= CPageMonitorDlg::kNoticesShown + 1; ++i)
         monitor_.AddNotice(QStringLiteral("notice %1").arg(i));
     monitor_.ClearMonitor();
-    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(notices->isVisible());
     EXPECT_EQ(monitor_.GetNotices().size(), CPageMonitorDlg::kNoticesShown);
-    EXPECT_EQ(Text(label->text()).substr(0, 8), "notice 2");
+    EXPECT_EQ(Text(notices->toPlainText()).substr(0, 8), "notice 2");
+    EXPECT_TRUE(notices->isReadOnly());
     EXPECT_EQ(monitor_.GetNotices().back(), QStringLiteral("notice %1").arg(CPageMonitorDlg::kNoticesShown + 1));
 }
 

@@ -335,6 +335,7 @@ TEST_F(JobFiles, AJobWithoutPagesIsReadButNotOpened)
     const JobFileItems opened = OpenJobFile(path);
     EXPECT_FALSE(opened.source);
     EXPECT_TRUE(opened.items.isEmpty());
+    EXPECT_EQ(opened.refusal, CString(u"a job file without pages"));
 }
 
 TEST_F(JobFiles, TheFileIsClosedWhenTheReaderReturns)
@@ -399,160 +400,173 @@ public:
     }
 };
 
-// One file the reader must refuse, made in the test's folder.
+// One file the reader must refuse, made in the test's folder, and the
+// reason it gives (none for a file it cannot read at the moment).
 struct Rejected {
     const char* name;
+    const char* refusal;
     std::function<CString(JobFileRejection&)> make;
 };
+
+constexpr const char* kNoWord = "";
+constexpr const char* kNotCompound = "not a job file";
+constexpr const char* kNoHeader = "a compound file without a job header";
+constexpr const char* kNotPrintJob = "a compound file that is no print job";
+constexpr const char* kDamaged = "a job file whose header is damaged or cut short";
+constexpr const char* kBadPage =
+    "a job file with a page no page can be made of (copies outside 1 to 9999, or a size not above 0)";
 
 TEST_F(JobFileRejection, EveryFileThatIsNoJobIsRefusedAndLeftWhereItLies)
 {
     // A writer still holding the file keeps it from being read half-way.
     int writer = -1;
     const Rejected cases[] = {
-        {"missing file", [](JobFileRejection& t) { return t.WidePath("@nothing.kpj"); }},
-        {"not a compound file", [](JobFileRejection& t) { return t.Put("@job.kpj", Bytes(2048, 'x')); }},
-        {"held open by a writer",
+        {"missing file", kNoWord, [](JobFileRejection& t) { return t.WidePath("@nothing.kpj"); }},
+        {"not a compound file", kNotCompound,
+         [](JobFileRejection& t) { return t.Put("@job.kpj", Bytes(2048, 'x')); }},
+        {"held open by a writer", kNoWord,
          [&writer](JobFileRejection& t) {
              const CString path = t.Job(Layout2Job(0x0400));
              writer = ::open(t.Path("@job.kpj").c_str(), O_WRONLY);
              return path;
          }},
-        {"no header stream",
+        {"no header stream", kNoHeader,
          [](JobFileRejection& t) {
              jobwriter::JobFileContent content;
              content.images.emplace();
              return t.WriteJob("@job.kpj", content);
          }},
-        {"another magic",
+        {"another magic", kNotPrintJob,
          [](JobFileRejection& t) {
              JobContent job = Layout2Job(0x0400);
              job.magic = {'@', 'k', 'w', 'y', '@'};
              return t.Job(job);
          }},
-        {"a RIP job file",
+        {"a RIP job file", kNotPrintJob,
          [](JobFileRejection& t) {
              JobContent job = Layout2Job(0x0400);
              job.kind = u"<spool>";
              return t.Job(job);
          }},
-        {"version 0x0500", [](JobFileRejection& t) { return t.Job(Layout2Job(0x0500)); }},
-        {"version 0x0000", [](JobFileRejection& t) { return t.Job(Layout2Job(0x0000)); }},
-        {"check word off by one",
+        {"version 0x0500", "a job file of version 0x0500, which this station does not read",
+         [](JobFileRejection& t) { return t.Job(Layout2Job(0x0500)); }},
+        {"version 0x0000", "a job file of version 0x0000, which this station does not read",
+         [](JobFileRejection& t) { return t.Job(Layout2Job(0x0000)); }},
+        {"check word off by one", "a job file whose check word does not match its job id",
          [](JobFileRejection& t) {
              JobContent job = Layout2Job(0x0400);
              job.checkWord = static_cast<WORD>(jobwriter::CheckWord(job.jobId, job.jobValue) + 1);
              return t.Job(job);
          }},
-        {"second-layout record in a first-layout job",
+        {"second-layout record in a first-layout job", kDamaged,
          [](JobFileRejection& t) {
              return t.Job(WithPage1([](PageContent& p) { p.schema = 0x0200; }));
          }},
-        {"first-layout record in a second-layout job",
+        {"first-layout record in a second-layout job", kDamaged,
          [](JobFileRejection& t) {
              return t.Job(WithPage2([](PageContent& p) { p.schema = 0x0100; }));
          }},
-        {"ends inside the second record",
+        {"ends inside the second record", kDamaged,
          [](JobFileRejection& t) {
              std::vector<BYTE> header = jobwriter::EncodeJobHeader(Layout2Job(0x0400));
              header.resize(header.size() - 10);
              return t.Header(header);
          }},
-        {"a text longer than the stream",
+        {"a text longer than the stream", kDamaged,
          [](JobFileRejection& t) {
              return t.Raw(0x0100, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a'});
          }},
-        {"a wide text longer than the stream",
+        {"a wide text longer than the stream", kDamaged,
          [](JobFileRejection& t) {
              return t.Raw(0x0100,
                                                           {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0x40, 'a', 0});
          }},
-        {"a BSTR longer than the stream",
+        {"a BSTR longer than the stream", kDamaged,
          [](JobFileRejection& t) {
              return t.Job(
                  WithPage1([](PageContent& p) { p.value = RawValue({8, 0, 0xF0, 0xFF, 0xFF, 0x7F, 'a', 0}); }));
          }},
-        {"array bounds beyond the stream",
+        {"array bounds beyond the stream", kDamaged,
          [](JobFileRejection& t) {
              // VT_ARRAY | VT_UI1, one dimension of 0x7FFFFFFF bytes.
              return t.Job(WithPage2([](PageContent& p) {
                  p.value = RawValue({0x11, 0x20, 0x11, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
              }));
          }},
-        {"an array of texts claiming a million elements",
+        {"an array of texts claiming a million elements", kDamaged,
          [](JobFileRejection& t) {
              return t.Job(WithPage2([](PageContent& p) {
                  p.value = RawValue({0x08, 0x20, 0x08, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0});
              }));
          }},
-        {"a VARIANT of a type no record holds",
+        {"a VARIANT of a type no record holds", kDamaged,
          [](JobFileRejection& t) {
              return t.Job(
                  WithPage2([](PageContent& p) { p.value = RawValue({0x49, 0, 0, 0, 0, 0}); }));
          }},
-        {"a VARIANT by reference",
+        {"a VARIANT by reference", kDamaged,
          [](JobFileRejection& t) {
              return t.Job(
                  WithPage2([](PageContent& p) { p.value = RawValue({0x03, 0x40, 0, 0, 0, 0, 0, 0, 0, 0}); }));
          }},
-        {"more records than the stream holds",
+        {"more records than the stream holds", kDamaged,
          [](JobFileRejection& t) {
              JobContent job = Layout2Job(0x0400);
              job.recordCount = 1000000;
              return t.Job(job);
          }},
-        {"a profile longer than the stream",
+        {"a profile longer than the stream", kDamaged,
          [](JobFileRejection& t) {
              JobContent job = Layout2Job(0x0300);
              job.icm[0].profileLength = 0x7FFFFFFF;
              return t.Job(job);
          }},
-        {"more colour entries than the stream holds",
+        {"more colour entries than the stream holds", kDamaged,
          [](JobFileRejection& t) {
              JobContent job = Layout2Job(0x0400);
              job.icmCount = 0x10000000;
              return t.Job(job);
          }},
-        {"more cut positions than the stream holds",
+        {"more cut positions than the stream holds", kDamaged,
          [](JobFileRejection& t) {
              return t.Job(
                  WithPage2([](PageContent& p) { p.cutMarks.count = 0x10000000; }));
          }},
-        {"cut marks of another schema",
+        {"cut marks of another schema", kDamaged,
          [](JobFileRejection& t) {
              return t.Job(
                  WithPage2([](PageContent& p) { p.cutMarks.schema = 0x0200; }));
          }},
-        {"sharpen values without their marker",
+        {"sharpen values without their marker", kDamaged,
          [](JobFileRejection& t) {
              return t.Job(
                  WithPage1([](PageContent& p) { p.sharpen = jobwriter::SharpenContent{'#', 0x0100, 1, 3, 100}; }));
          }},
-        {"no copies", [](JobFileRejection& t) {
+        {"no copies", kBadPage, [](JobFileRejection& t) {
              return t.Job(WithPage2([](PageContent& p) { p.copies = 0; }));
          }},
-        {"10000 copies", [](JobFileRejection& t) {
+        {"10000 copies", kBadPage, [](JobFileRejection& t) {
              return t.Job(WithPage1([](PageContent& p) { p.copies = 10000; }));
          }},
-        {"4 billion copies", [](JobFileRejection& t) {
+        {"4 billion copies", kBadPage, [](JobFileRejection& t) {
              return t.Job(WithPage2([](PageContent& p) { p.copies = 0xFFFFFFFF; }));
          }},
-        {"width 0", [](JobFileRejection& t) {
+        {"width 0", kBadPage, [](JobFileRejection& t) {
              return t.Job(WithPage1([](PageContent& p) { p.width = 0.0; }));
          }},
-        {"negative height", [](JobFileRejection& t) {
+        {"negative height", kBadPage, [](JobFileRejection& t) {
              return t.Job(WithPage2([](PageContent& p) { p.height = -6.0; }));
          }},
-        {"width not a number", [](JobFileRejection& t) {
+        {"width not a number", kBadPage, [](JobFileRejection& t) {
              return t.Job(WithPage2([](PageContent& p) { p.width = kNaN; }));
          }},
-        {"infinite height", [](JobFileRejection& t) {
+        {"infinite height", kBadPage, [](JobFileRejection& t) {
              return t.Job(WithPage1([](PageContent& p) { p.height = kInfinity; }));
          }},
-        {"a width no float holds", [](JobFileRejection& t) {
+        {"a width no float holds", kBadPage, [](JobFileRejection& t) {
              return t.Job(WithPage2([](PageContent& p) { p.width = 1e300; }));
          }},
-        {"a height that is 0 as a float", [](JobFileRejection& t) {
+        {"a height that is 0 as a float", kBadPage, [](JobFileRejection& t) {
              return t.Job(WithPage2([](PageContent& p) { p.height = 1e-300; }));
          }},
     };
@@ -566,9 +580,12 @@ TEST_F(JobFileRejection, EveryFileThatIsNoJobIsRefusedAndLeftWhereItLies)
         const JobFileItems opened = OpenJobFile(path);
         EXPECT_FALSE(opened.source);
         EXPECT_TRUE(opened.items.isEmpty());
+        EXPECT_EQ(opened.refusal.ToUtf8(), c.refusal);
+        EXPECT_EQ(opened.notCompound, std::string(c.refusal) == kNotCompound);
         const JobFileItems read = ReadJobFile(path);
         EXPECT_FALSE(read.source);
         EXPECT_TRUE(read.items.isEmpty());
+        EXPECT_EQ(read.refusal.ToUtf8(), c.refusal);
 
         EXPECT_EQ(std::filesystem::exists(file), existed);
         EXPECT_EQ(Content(file), before);

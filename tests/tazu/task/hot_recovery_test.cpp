@@ -80,9 +80,10 @@ TEST_F(HotRecovery, TheFirstPassGivesBackThisStationsClaimsAndNoOtherFiles)
     std::ifstream in(hot_.path() / "@b-2.kpj");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "claimed b");
 
-    // Once per task: what carries the claim later is this run's own.
+    // Once per task: what carries the claim later is this run's own. (The
+    // files given back, which are no job files, are told of as such now.)
     Put(Claim("@g.kpj"), "g");
-    EXPECT_TRUE(NoticesOfPass().isEmpty());
+    EXPECT_TRUE(NoticesOfPass().filter("went back").isEmpty());
     EXPECT_TRUE(Exists(Claim("@g.kpj")));
 }
 
