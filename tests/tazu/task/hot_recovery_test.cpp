@@ -106,11 +106,13 @@ TEST_F(HotRecovery, AFileRecordedPrintedIsDisposedOfAsPrintedAndNeverGivenBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // What the last case's task claimed goes back with it first.
+        task_.reset();
         for (const std::string& file : Files())
             fs::remove(hot_.path() / file);
         Put(Claim("@printed.kpj"), "printed");
         ASSERT_TRUE(RecordPrinted(PathOf(Claim("@printed.kpj"))));
-        Put(Claim("@unprinted.kpj"), "unprinted");
+        Copy("red.png", Claim("@unprinted.kpj"));
         CHotFolder folder = folder_;
         folder.afterPrinting = c.action;
         folder.prefix = c.prefix;
@@ -148,7 +150,7 @@ TEST_F(HotRecovery, AFolderThatComesLaterGetsItsClaimsBackWhenItComes)
 
         const fs::path mounted = hot_.path() / "mounted";
         fs::create_directory(mounted);
-        std::ofstream(mounted / Claim("@left.kpj")) << "left";
+        fs::copy_file(kJobFixtures / "red.png", mounted / Claim("@left.kpj"));
         if (mountedOver)
             fs::rename(share, hot_.path() / "under");
         fs::rename(mounted, share);
