@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/win32/descriptor.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 
@@ -141,18 +142,7 @@ DWORD CFileLock::AcquireAcrossComputers(const CString& path)
 
 bool CFileLock::WriteNote(std::string_view text)
 {
-    if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
-        return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::pwrite(m_fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return m_fd >= 0 && ::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0 && win32::WriteAll(m_fd, text);
 }
 
 void CFileLock::Release()
