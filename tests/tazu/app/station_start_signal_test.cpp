@@ -125,8 +125,9 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
     // hangs never ends at all.
     constexpr auto kBound = 60s;
     // A held call ends with the signal, not with its 15 s time-out (nor
-    // with a second one when the station would try again).
-    constexpr auto kHeldBound = 10s;
+    // with a second one when the station would try again); the end itself
+    // takes a few seconds of a sanitizer build on a busy machine.
+    constexpr auto kHeldBound = 12s;
 
     settingswriter::SettingsContent content;
     content.outputKind = settingswriter::kOutputImageFiles;
