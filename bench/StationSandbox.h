@@ -54,13 +54,16 @@ public:
     StationSandbox(const std::filesystem::path& root, const StationOptions& options) : root_(root)
     {
         namespace fs = std::filesystem;
-        for (const char* folder : {"config", "data", "machine", "pipe", "hot", "out", "tmp", "server"})
+        for (const char* folder : {"config", "data", "machine", "pipe", "hot", "out", "tmp", "server", "locks"})
             fs::create_directories(root_ / folder);
         ::chmod((root_ / "pipe").c_str(), 0700); // the peer refuses a folder open to others
         environment_ = {
             {"XDG_CONFIG_HOME", (root_ / "config").string()}, {"XDG_DATA_HOME", (root_ / "data").string()},
             {"RASTELO_MACHINE_HIVE", (root_ / "machine").string()}, {"RASTELO_PIPE_DIR", (root_ / "pipe").string()},
             {"TMPDIR", (root_ / "tmp").string()},           {"QT_QPA_PLATFORM", "offscreen"},
+            // A computer of its own: a station of this computer's name that
+            // runs beside the benchmark does not keep it from starting.
+            {"RASTELO_LOCK_DIR", (root_ / "locks").string()},
         };
         WritePrinterProfile(root_ / "server" / "output.icc");
         std::ofstream(root_ / "server" / "settings.json") << SettingsDescription(options);
