@@ -11,6 +11,7 @@
 #include "platform/win32/descriptor.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
+#include "platform/win32/regular_file.h"
 
 namespace {
 
@@ -65,16 +66,17 @@ DWORD LockNamedFile(int fd, const std::string& path)
 
 // Opens the lock file of a folder shared among users: an existing one as
 // it is (for writing when this user may), else a new one readable by all.
+// Anyone may put something else under the name there: only a regular file
+// is taken, and a pipe is not waited on.
 int OpenAmongUsers(const std::string& path)
 {
-    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = ::open(path.c_str(), O_RDWR | kFlags);
+        int fd = win32::OpenRegularFile(path, O_RDWR | O_NOFOLLOW);
         if (fd < 0 && errno == EACCES)
-            fd = ::open(path.c_str(), O_RDONLY | kFlags);
+            fd = win32::OpenRegularFile(path, O_RDONLY | O_NOFOLLOW);
         if (fd >= 0 || errno != ENOENT)
             return fd;
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0644);
+        fd = win32::OpenRegularFile(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
         if (fd >= 0) {
             // Whatever the creator's umask: others must be able to open it.
             ::fchmod(fd, 0644);
@@ -134,7 +136,9 @@ DWORD CFileLock::AcquireAcrossComputers(const CString& path)
 {
     Release();
     const std::string native = win32::NativePath(path.str());
-    const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // The hot folder is shared: what lies under the name is checked as in
+    // a folder among users.
+    const int fd = win32::OpenRegularFile(native, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
     if (fd < 0)
         return win32::ErrorFromErrno(errno);
     return Keep(fd, native, TryRangeLock(fd));

@@ -13,6 +13,7 @@
 
 #include "Almek/FileLock.h"
 #include "platform/win32/error_codes.h"
+#include "support/named_pipe.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -61,6 +62,22 @@ TEST(FileLock, ASecondHolderIsKeptOutUntilTheFirstLetsGo)
         EXPECT_FALSE(std::filesystem::exists(dir / "station.lock"));
     }
     ::umask(umask);
+}
+
+// Anyone may put something else under a lock file's name in a shared
+// folder: a pipe there is refused at once, not waited on or locked.
+TEST(FileLock, APipeUnderTheNameIsRefusedWithoutWaiting)
+{
+    for (const Acquire acquire : {&CFileLock::AcquireAmongUsers, &CFileLock::AcquireAcrossComputers}) {
+        TempDir dir;
+        MakeNamedPipe(dir / "pipe.lock");
+        CFileLock lock;
+        DWORD result = ERROR_SUCCESS;
+        EXPECT_TRUE(ReturnsWithoutThePipesOtherEnd(dir / "pipe.lock",
+                                                   [&] { result = (lock.*acquire)(PathOf(dir, "pipe.lock")); }));
+        EXPECT_NE(result, ERROR_SUCCESS);
+        EXPECT_FALSE(lock.IsHeld());
+    }
 }
 
 // What the holder notes in the file (its process id) is there for whoever
