@@ -1,12 +1,17 @@
 #include "tazu/printto/PrintTo.h"
 
+#include <cerrno>
 #include <random>
+#include <set>
+#include <string>
 
 #include "Almek/CurrentException.h"
 #include "Almek/FileHelpers.h"
 #include "oztImage/Units.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/file.h"
+#include "platform/win32/file_sync.h"
+#include "platform/win32/messages.h"
 #include "platform/win32/timing.h"
 #include "platform/win32/unicode.h"
 #include "tazu/foundation/Batch.h"
@@ -90,9 +95,35 @@ bool CPrintTo::EndBatch(bool ok)
     }
     // Released in every case: the batch holds its source file's claim.
     ReleaseBatch();
+    if (ok && result)
+        result = SyncBatchOutput();
     if (!ok || !result)
         RemoveBatchOutput();
     return result;
+}
+
+bool CPrintTo::SyncBatchOutput()
+{
+    // Together at the end: the disk writes the pages of the batch while it
+    // renders, and most are there by now.
+    std::set<std::string> folders;
+    for (const CString& path : m_batchOutput) {
+        const std::string file = win32::NativePath(path.str());
+        if (!win32::SyncFile(file))
+            return FailToSync(path);
+        folders.insert(win32::FolderOfPath(file));
+    }
+    for (const std::string& folder : folders)
+        if (!win32::SyncFolder(folder))
+            return FailToSync(CString(Utf8ToWide(folder).c_str()));
+    return true;
+}
+
+bool CPrintTo::FailToSync(const CString& path)
+{
+    const std::u16string reason = SystemReasonText(win32::ErrorFromErrno(errno));
+    m_lastError.SetFromText(u"The output " + path + u" cannot be written to the disk: " + CString(reason.c_str()));
+    return false;
 }
 
 void CPrintTo::ReleaseBatch()

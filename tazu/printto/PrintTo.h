@@ -8,7 +8,9 @@
 //                                   job-level document, written to
 //                                   base + ".spl"
 //   PrintToFile(page, base + "<n>") once per page
-//   EndBatch(ok)
+//   EndBatch(ok)                    a good end makes every file the batch
+//                                   put out durable, with its folder's
+//                                   names, before it answers true
 //   RemoveBatchOutput()             when the batch's RIP job file is not
 //                                   kept although EndBatch answered true
 //                                   (a stop, a failed page table)
@@ -154,6 +156,12 @@ protected:
 
 private:
     void ReleaseBatch();
+    // Syncs every file of the batch and the folders they lie in: the print
+    // server may read them from the moment the RIP job file has its name,
+    // also after a power cut. False with the first error otherwise.
+    bool SyncBatchOutput();
+    // Takes the reason of the failed sync of path (errno) as the error.
+    bool FailToSync(const CString& path);
 
     struct NoCaseLess {
         bool operator()(const CString& a, const CString& b) const;

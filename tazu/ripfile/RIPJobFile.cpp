@@ -1,10 +1,12 @@
 #include "tazu/ripfile/RIPJobFile.h"
 
+#include <cerrno>
 #include <random>
 
 #include "Almek/FileLock.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
+#include "platform/win32/file_sync.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/timing.h"
@@ -111,8 +113,8 @@ bool CRIPJobFile::Complete()
     }
     if (!Seek(m_tableOffset, __LINE__) || !Write(EncodeRIPPageTable(m_recordOffsets), __LINE__))
         return false;
-    if (!FlushFileBuffers(m_file)) {
-        SetLastErrorText(__LINE__);
+    if (!win32::SyncDescriptor(win32::FileDescriptorOf(m_file))) {
+        SetErrnoText(__LINE__);
         return false;
     }
     // Never over another file: the name was free when the number was drawn
@@ -122,6 +124,16 @@ bool CRIPJobFile::Complete()
     if (!MoveFileExW(m_names.partialFile, m_names.jobFile, 0)) {
         SetLastErrorText(__LINE__);
         return false;
+    }
+    // The name on the disk before the station records the hand-over: a
+    // record that outlives a power cut the name did not would dispose of
+    // the job's source as printed.
+    if (!win32::SyncFolder(win32::NativePath(m_names.folder.str()))) {
+        SetErrnoText(__LINE__);
+        // Taken back, unless the print server has taken the file already:
+        // then it is handed over whatever the disk keeps.
+        if (MoveFileExW(m_names.jobFile, m_names.partialFile, 0))
+            return false;
     }
     // The file and its spool files are the print server's now.
     m_owned = false;
@@ -195,6 +207,11 @@ bool CRIPJobFile::Fits32(ULONGLONG value, int line)
     m_errorText.SetFromText(u"The RIP job file would grow beyond 4 GB, more than it can describe.",
                             FormatSourceLine(__FILE__, line));
     return false;
+}
+
+void CRIPJobFile::SetErrnoText(int line)
+{
+    m_errorText.SetFromCode(win32::ErrorFromErrno(errno), FormatSourceLine(__FILE__, line));
 }
 
 void CRIPJobFile::SetLastErrorText(int line) { m_errorText.SetFromLastError(FormatSourceLine(__FILE__, line)); }

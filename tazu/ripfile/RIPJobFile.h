@@ -6,8 +6,10 @@
 // removed.
 //
 // The file is written under a name the print server does not look at
-// ("~@...") and renamed to "@....kpj" only when it is whole, so the server
-// never opens a file still being written or about to be removed. A number
+// ("~@...") and renamed to "@....kpj" only when it is whole and synced, so
+// the server never opens a file still being written or about to be
+// removed; the folder is synced after the rename, so that the name is on
+// the disk before the station records the hand-over. A number
 // is drawn until neither name exists, so two stations putting out batches
 // of one title never share a name (and so never a page base name).
 //
@@ -92,6 +94,8 @@ private:
     // when it does not.
     bool Fits32(ULONGLONG value, int line);
     void SetLastErrorText(int line);
+    // The same from errno.
+    void SetErrnoText(int line);
 
     CErrorText& m_errorText;
     NumberSource m_numbers;

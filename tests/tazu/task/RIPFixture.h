@@ -105,7 +105,8 @@ protected:
     {
         if (!page) {
             calls.push_back("job spool");
-            return Put(base_ + u".spl", jobSpool);
+            // Copied into the RIP job file, not left beside it.
+            return Put(base_ + u".spl", jobSpool, false);
         }
         calls.push_back("page " + std::to_string(pages_));
         if (onPage)
@@ -128,7 +129,7 @@ protected:
     }
 
 private:
-    bool Put(const CString& path, const std::string& content)
+    bool Put(const CString& path, const std::string& content, bool ofTheBatch = true)
     {
         HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
@@ -139,7 +140,8 @@ private:
         const bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
                         written == content.size();
         CloseHandle(file);
-        AddBatchOutput(path);
+        if (ofTheBatch)
+            AddBatchOutput(path);
         return ok;
     }
 
