@@ -10,9 +10,12 @@
 #include <unistd.h>
 #include <uuid/uuid.h>
 
+#include "Almek/FileObstacle.h"
 #include "platform/win32/descriptor.h"
 #include "platform/win32/file.h"
+#include "platform/win32/file_sync.h"
 #include "platform/win32/regular_file.h"
+#include "platform/win32/unicode.h"
 #include "platform/win32/user_folders.h"
 #include "tazu/foundation/SourceDisposal.h"
 
@@ -57,43 +60,81 @@ bool MakeRecordFolder(const std::string& folder)
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Makes a change of the folder's entries durable.
-bool SyncFolder(const std::string& folder)
+// Sets why (when given) to what kept the step at path (a file in the
+// record folder) from being done, from errno, and answers false.
+bool Fail(CString* why, const std::string& path)
 {
-    win32::Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.Get() >= 0 && ::fsync(dir.Get()) == 0;
+    const DWORD error = win32::ErrorFromErrno(errno);
+    if (why) {
+        const FileObstacle obstacle = DescribeFileObstacle(CString(Utf8ToWide(path).c_str()), error);
+        *why = obstacle.what;
+        if (!obstacle.remedy.IsEmpty())
+            *why += u"; " + obstacle.remedy;
+    }
+    return false;
+}
+
+bool NoHome(CString* why)
+{
+    if (why)
+        *why = u"the user has no home folder";
+    return false;
+}
+
+// Writes the record durably: a temporary file synced, renamed, the folder
+// synced. Only this station writes this record, so one fixed temporary
+// name serves; a killed writer's leftover is cut and used again.
+bool WriteRecord(const std::string& folder, const std::string& record, const std::string& path, CString* why)
+{
+    const std::string temporary = record + ".new";
+    win32::Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.Get() < 0)
+        return Fail(why, temporary);
+    if (!win32::WriteAll(fd.Get(), path + "\n") || !win32::SyncDescriptor(fd.Get()) || !fd.Close() ||
+        ::rename(temporary.c_str(), record.c_str()) != 0) {
+        Fail(why, temporary);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return win32::SyncFolder(folder) || Fail(why, record);
 }
 
 } // namespace
 
-bool RecordPrinted(const CString& claimedPath)
+CString GetPrintedRecordFolder()
 {
-    const std::string folder = RecordFolder();
-    if (folder.empty() || !MakeRecordFolder(folder))
-        return false;
-    const std::string path = RecordedPath(claimedPath);
-    const std::string record = folder + "/" + RecordName(path);
-    // Only this station writes this record, so one fixed temporary name
-    // serves; a killed writer's leftover is cut and used again.
-    const std::string temporary = record + ".new";
-    win32::Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    const bool written = fd.Get() >= 0 && win32::WriteAll(fd.Get(), path + "\n") && ::fsync(fd.Get()) == 0;
-    if (fd.Get() < 0 || !fd.Close() || !written || ::rename(temporary.c_str(), record.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return SyncFolder(folder);
+    return CString(Utf8ToWide(RecordFolder()).c_str());
 }
 
-bool DropPrintedRecord(const CString& claimedPath)
+bool RecordPrinted(const CString& claimedPath, CString* why)
+{
+    const std::string folder = RecordFolder();
+    if (folder.empty())
+        return NoHome(why);
+    const std::string path = RecordedPath(claimedPath);
+    const std::string record = folder + "/" + RecordName(path);
+    if (!MakeRecordFolder(folder))
+        return Fail(why, record);
+    return WriteRecord(folder, record, path, why);
+}
+
+bool DropPrintedRecord(const CString& claimedPath, CString* why)
 {
     const std::string folder = RecordFolder();
     if (folder.empty())
         return true;
     const std::string record = folder + "/" + RecordName(RecordedPath(claimedPath));
-    if (::unlink(record.c_str()) != 0)
-        return errno == ENOENT;
-    return SyncFolder(folder);
+    if (::unlink(record.c_str()) == 0)
+        return win32::SyncFolder(folder) || Fail(why, record);
+    // Not there: no record (a folder that is a file holds none either).
+    if (errno == ENOENT || errno == ENOTDIR)
+        return true;
+    const int refusal = errno;
+    struct stat st {};
+    if (::lstat(record.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return true;
+    errno = refusal;
+    return Fail(why, record);
 }
 
 bool IsRecordedPrinted(const CString& claimedPath)

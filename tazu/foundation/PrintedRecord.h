@@ -19,11 +19,18 @@
 
 #include "platform/mfc/cstring.h"
 
+// The folder of the records; empty when the user has no home.
+CString GetPrintedRecordFolder();
+
 // Records that the file claimed at path was handed to the print server;
-// false when the record could not be written durably.
-bool RecordPrinted(const CString& claimedPath);
+// false when the record could not be written durably, with what stands in
+// the way and what to do about it in why when it is given.
+bool RecordPrinted(const CString& claimedPath, CString* why = nullptr);
 // Drops the record of the file claimed at path (there is none afterwards);
-// false when one stays that cannot be removed.
-bool DropPrintedRecord(const CString& claimedPath);
+// false when one stays that cannot be removed, with the reason in why. A
+// record that is not there counts as dropped, whatever the state of its
+// folder (a read-only file system refuses to remove even a name it does
+// not hold).
+bool DropPrintedRecord(const CString& claimedPath, CString* why = nullptr);
 // Whether the file claimed at path has a record.
 bool IsRecordedPrinted(const CString& claimedPath);

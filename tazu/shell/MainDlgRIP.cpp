@@ -60,6 +60,7 @@ CMainDlg_RIP::CMainDlg_RIP(QWidget* parent) : CMainDlg_Base(parent)
     ConnectHotTask(*m_hotTask, *this);
     ConnectRIPTask(*m_ripTask, *this);
     connect(m_hotTask.get(), &CHotTask::notice, this, [this](const QString& text) { m_monitor->AddNotice(text); });
+    connect(m_ripTask.get(), &CRIPTask::notice, this, [this](const QString& text) { m_monitor->AddNotice(text); });
     connect(m_hotTask.get(), &CHotTask::refused, this, &CMainDlg_RIP::OnHotRefused);
     BuildControls();
     BuildMenu();

@@ -52,8 +52,12 @@ bool CHotTask::CMyThread::ClaimFile(PENDING& pending)
     // back by hand to be printed again) would make a kill right after the
     // claim dispose of it unprinted. A record that cannot be dropped keeps
     // the file from being claimed.
-    if (!DropPrintedRecord(claimedPath))
+    CString why;
+    if (!DropPrintedRecord(claimedPath, &why)) {
+        TellRecordKept(claimedPath, why);
         return false;
+    }
+    m_task.m_recordsKeptTold.erase(claimedPath);
     if (!MoveFileW(foundPath, claimedPath))
         return false;
     source.SetCurrentPath(claimedPath);
@@ -61,6 +65,18 @@ bool CHotTask::CMyThread::ClaimFile(PENDING& pending)
     // Written to between the look above and the rename: the claim is given
     // back when the entry is dropped.
     return FILE_FACTS::Read(claimedPath, now) && now == pending.facts;
+}
+
+void CHotTask::CMyThread::TellRecordKept(const CString& claimedPath, const CString& why)
+{
+    if (!m_task.m_recordsKeptTold.insert(claimedPath).second)
+        return;
+    const CString name = GetPathFileName(claimedPath).Mid(GetClaimPrefix().GetLength());
+    emit m_task.notice(QStringLiteral("The file \"%1\" in %2 is not taken: this station's record that it printed a "
+                                      "file of that name before cannot be removed from \"%3\": %4. The file waits "
+                                      "until the record can be removed.")
+                           .arg(name.ToQString(), GetPathFolder(claimedPath).ToQString(),
+                                GetPrintedRecordFolder().ToQString(), why.ToQString()));
 }
 
 const CString& CHotTask::CMyThread::GetClaimPrefix()

@@ -24,7 +24,11 @@
 // the same name elsewhere (another user, another computer wrongly given
 // the name) is found out before either takes the other's claims: the one
 // that finds the lock taken touches nothing there, emits refused() and
-// claims nothing more.
+// claims nothing more. A lock that cannot be had for any other reason
+// (something else under its name, a folder this user cannot write, a full
+// or read-only folder, a file system without locks) is told once in
+// notice(), with what stands in the way; the folder is used without it and
+// the lock is tried again at every pass.
 //
 // The first pass that can read a hot folder (at the station's start, or
 // later for a share mounted after it) gives back, before it scans, every
@@ -36,7 +40,8 @@
 // notice() says what was given back, once.
 //
 // A file the scan cannot take is left where it is and told once in
-// notice(): a name that is not valid UTF-8 (or holds a backslash), which no
+// notice(): a file whose earlier print this station's record still holds
+// and cannot forget, a name that is not valid UTF-8 (or holds a backslash), which no
 // path of the station can name, a name too long to take the claim prefix,
 // and a complete file that the job reader and the image runtime both
 // refuse, with their reason (told again once it has changed, or gone and
@@ -50,6 +55,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QList>
@@ -173,6 +179,9 @@ private:
     std::map<CString, std::shared_ptr<CState>> m_states;
     // "~#" + computer name + "#", made when first needed.
     CString m_claimPrefix;
+    // The claimed paths whose printed record could not be dropped, told
+    // of once while it stays. Touched by the worker only.
+    std::set<CString> m_recordsKeptTold;
     // The hot folders this task has taken, by the identity of the folder
     // (a share mounted over an empty folder is another folder): their
     // locks, and whether the claims an earlier run left there were given
@@ -185,6 +194,9 @@ private:
     struct TAKEN_FOLDER {
         std::unique_ptr<CFileLock> lock;
         bool recovered = false;
+        // The operator was told that the lock cannot be had, and it was
+        // not had since.
+        bool unlockedTold = false;
     };
     std::map<FOLDER_ID, TAKEN_FOLDER> m_taken;
 };

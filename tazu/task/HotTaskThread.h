@@ -94,6 +94,10 @@ private:
     // lock, then, once per folder, the claims an earlier run left there
     // given back (added to givenBack).
     Access TakeFolder(const CHotFolder& folder, QStringList& givenBack);
+    // Takes the folder's lock of this station's name, or tells once why it
+    // cannot be had (the folder is used without it then, and the lock is
+    // tried again at the next pass). False when another holds it: refused.
+    bool LockFolder(TAKEN_FOLDER& taken, const CString& folderPath);
     // Tells what the pass gave back, once.
     void TellGivenBack(const QStringList& givenBack);
     void GiveBackIn(const CHotFolder& folder, const CString& folderPath, QStringList& givenBack);
@@ -106,6 +110,9 @@ private:
 
     void ClaimOldest();
     bool ClaimFile(PENDING& pending);
+    // Tells once that the file claimed at claimedPath is not taken while
+    // this station's record of an earlier print under that name stays.
+    void TellRecordKept(const CString& claimedPath, const CString& why);
     // Empty while the computer has no name a claim can carry.
     const CString& GetClaimPrefix();
 

@@ -19,6 +19,12 @@
 // the end of the page loop: a batch whose job file was kept is always
 // reported finished, never stopped.
 //
+// A batch handed over is recorded at once (PrintedRecord.h). When the
+// record folder cannot take the record (read-only, full, no home), the
+// batch still counts as printed, and notice() says so once, with the
+// folder, the reason and what it means for a kill; it says so again only
+// after a record was written in between.
+//
 // Threads: the public functions run on the owner's (GUI) thread.
 #pragma once
 
@@ -75,6 +81,8 @@ signals:
     void pageError(std::shared_ptr<CPage> pPage);
     void printerFinished();
     void printerError();
+    // Something the operator must be told, once.
+    void notice(const QString& text);
 
 private:
     class CMyThread;
@@ -95,6 +103,9 @@ private:
     // The RIP folder and resolution of the run, taken when it starts.
     CString m_ripFolder;
     int m_dpi = 0;
+    // The operator was told that records cannot be written, and none was
+    // written since. Touched by the worker only.
+    bool m_recordsFailTold = false;
     // Manual-reset; set to ask the worker to stop.
     win32::ScopedHandle m_stop;
     // Manual-reset; signalled while no run is under way.

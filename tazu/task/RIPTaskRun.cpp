@@ -10,8 +10,6 @@
 #include "platform/win32/wait.h"
 #include "tazu/foundation/Batch.h"
 #include "tazu/foundation/ImageSource.h"
-#include "tazu/foundation/PrintedRecord.h"
-#include "tazu/foundation/TestKillPoint.h"
 #include "tazu/output/OutputSettings.h"
 #include "tazu/page/Page.h"
 #include "tazu/printto/PrintTo.h"
@@ -204,24 +202,6 @@ bool CRIPTask::CMyThread::CreateRIPJobFile(DWORD pageCount)
         return true;
     m_jobFile.reset();
     return false;
-}
-
-void CRIPTask::CMyThread::RecordSourcePrinted()
-{
-    // At once, on this thread: the file is the print server's from the
-    // moment it has its name, and a station that dies before the batch's
-    // source is disposed of must not give the job back to be printed again.
-    // A kill before the record is written prints the job twice; that
-    // instant is the only one left between the hand-over and its record.
-    TestKillPoint(KillStep::HandedOver);
-    const std::shared_ptr<CImageSource> source = m_batch ? m_batch->GetSource() : nullptr;
-    if (!source)
-        return;
-    if (!RecordPrinted(source->GetCurrentPath()))
-        qWarning("%s: the station cannot record that the job was handed to the print server; if it is killed "
-                 "before the file is disposed of, the job is printed again",
-                 source->GetFoundPath().ToUtf8().c_str());
-    TestKillPoint(KillStep::Recorded);
 }
 
 bool CRIPTask::CMyThread::FinishRIPJobFile(bool ok)

@@ -3,6 +3,7 @@
 // folder private to the user, and gone once dropped.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -55,3 +56,48 @@ TEST(PrintedRecord, AFileThatDoesNotNameThePathIsNoRecordOfIt)
 }
 
 } // namespace
+
+// A folder that cannot take a record says why, naming what stands in the
+// way; a record that is not there counts as dropped whatever the state of
+// its folder, while one that is there and cannot go does not.
+TEST(PrintedRecord, AnUnusableFolderSaysWhyAndHoldsNoRecordToDrop)
+{
+    const CString claimed(u"/hot/~#STATION#@job.kpj");
+    const struct {
+        const char* what;
+        // Spoils the state folder.
+        std::function<void(const std::filesystem::path&)> spoil;
+        const char* why;
+    } cases[] = {
+        {"a file where the folder belongs", [](const std::filesystem::path& state) { std::ofstream(state / "rastelo"); },
+         "is not there, or is no folder"},
+        {"a file where the records' folder belongs",
+         [](const std::filesystem::path& state) {
+             std::filesystem::create_directories(state / "rastelo");
+             std::ofstream(state / "rastelo/printed");
+         },
+         "is not there, or is no folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir state;
+        ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+        c.spoil(state.path());
+        CString why;
+        EXPECT_FALSE(RecordPrinted(claimed, &why));
+        EXPECT_NE(why.ToUtf8().find(c.why), std::string::npos) << why.ToUtf8();
+        EXPECT_FALSE(IsRecordedPrinted(claimed));
+        EXPECT_TRUE(DropPrintedRecord(claimed)) << "no record is there to keep the file from being claimed";
+    }
+
+    TempDir state;
+    ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+    ASSERT_TRUE(RecordPrinted(claimed));
+    const std::filesystem::path record = std::filesystem::directory_iterator(state / "rastelo/printed")->path();
+    // Something that unlink cannot remove, under the record's name.
+    std::filesystem::remove(record);
+    std::filesystem::create_directory(record);
+    CString why;
+    EXPECT_FALSE(DropPrintedRecord(claimed, &why));
+    EXPECT_NE(why.ToUtf8().find("a directory stands under that name"), std::string::npos) << why.ToUtf8();
+}

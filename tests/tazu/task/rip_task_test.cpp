@@ -202,6 +202,42 @@ TEST_F(RIPTask, OnlyAKeptJobFileRecordsItsSourcePrinted)
     }
 }
 
+// A record folder that takes no record (here a file stands where it
+// belongs) keeps no batch from printing; the operator is told once, with
+// the folder and what it means for a kill, and again only once a record
+// was written in between.
+TEST_F(RIPTask, ARecordFolderThatTakesNoRecordIsToldOnceUntilItTakesOneAgain)
+{
+    TempDir state;
+    ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+    MakeScriptedTask();
+    QStringList notices;
+    QObject::connect(task_.get(), &CRIPTask::notice, task_.get(), [&](const QString& text) { notices.append(text); });
+    const struct {
+        bool usable;
+        bool told;
+    } runs[] = {{false, true}, {false, false}, {true, false}, {false, true}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(&run - runs);
+        std::ofstream(dir_ / "source.kpj") << "job";
+        fs::remove_all(state / "rastelo");
+        if (!run.usable)
+            std::ofstream(state / "rastelo");
+        notices.clear();
+        std::shared_ptr<CBatch> batch = Batch(u"t");
+        Run(batch, Pages(1));
+        EXPECT_EQ(events_.back(), "printerFinished");
+        EXPECT_EQ(IsRecordedPrinted(batch->GetSource()->GetCurrentPath()), run.usable);
+        ASSERT_EQ(notices.size(), run.told ? 1 : 0) << notices.join('\n').toStdString();
+        if (run.told) {
+            EXPECT_TRUE(notices[0].contains(QString::fromStdString((state / "rastelo/printed").string())))
+                << notices[0].toStdString();
+            EXPECT_TRUE(notices[0].contains("printed again if the station is killed")) << notices[0].toStdString();
+        }
+        fs::remove(dir_ / "source.kpj");
+    }
+}
+
 // The text names the job and a file to look at: the failed bitmap page's
 // own, else the job's.
 TEST_F(RIPTask, AFailedRunSaysWhyAndLeavesNothingOfTheBatch)
@@ -254,6 +290,30 @@ TEST_F(RIPTask, AFailedRunSaysWhyAndLeavesNothingOfTheBatch)
         // release gives the source back.
         EXPECT_TRUE(held.expired());
     }
+}
+
+// Every file of a batch reaches the disk before its job file is handed
+// over; one that cannot fails the batch as a failed write does, and
+// nothing of the batch is left.
+TEST_F(RIPTask, AnOutputFileThatCannotReachTheDiskFailsTheBatch)
+{
+    fs::path lost;
+    MakeScriptedTask([&](ScriptedOutput& output) {
+        output.onEnd = [&] {
+            for (const std::string& name : FileNames(Rip()))
+                if (name.size() > 6 && name.substr(name.size() - 6) == "#2.spl")
+                    lost = Rip() / name;
+            fs::remove(lost);
+        };
+    });
+    Run(Batch(u"t"), Pages(2));
+    EXPECT_EQ(events_.back(), "printerError");
+    EXPECT_EQ(events_[events_.size() - 2], "batchError");
+    const std::string text = Utf8(task_->GetErrorText());
+    ASSERT_FALSE(lost.empty());
+    EXPECT_NE(text.find("The output " + lost.string() + " cannot be written to the disk"), std::string::npos) << text;
+    EXPECT_TRUE(FileNames(Rip()).empty());
+    EXPECT_TRUE(FileNames(Documents()).empty());
 }
 
 TEST_F(RIPTask, AJobFileThatCannotBeCreatedReleasesTheBatch)

@@ -1,0 +1,39 @@
+// The record of a batch handed over to the print server.
+#include "tazu/foundation/Batch.h"
+#include "tazu/foundation/ImageSource.h"
+#include "tazu/foundation/PrintedRecord.h"
+#include "tazu/foundation/TestKillPoint.h"
+#include "tazu/task/RIPTaskThread.h"
+
+namespace {
+
+QString RecordFailureNotice(const CString& why)
+{
+    return QStringLiteral("This station cannot record in \"%1\" which jobs it handed to the print server: %2. It goes "
+                          "on printing, but a job is printed again if the station is killed or loses its power "
+                          "before the job's file has left its hot folder.")
+        .arg(GetPrintedRecordFolder().ToQString(), why.ToQString());
+}
+
+} // namespace
+
+void CRIPTask::CMyThread::RecordSourcePrinted()
+{
+    // At once, on this thread: the file is the print server's from the
+    // moment it has its name, and a station that dies before the batch's
+    // source is disposed of must not give the job back to be printed again.
+    // A kill before the record is written prints the job twice; that
+    // instant is the only one left between the hand-over and its record.
+    TestKillPoint(KillStep::HandedOver);
+    const std::shared_ptr<CImageSource> source = m_batch ? m_batch->GetSource() : nullptr;
+    if (!source)
+        return;
+    CString why;
+    if (RecordPrinted(source->GetCurrentPath(), &why)) {
+        m_task.m_recordsFailTold = false;
+    } else if (!m_task.m_recordsFailTold) {
+        m_task.m_recordsFailTold = true;
+        emit m_task.notice(RecordFailureNotice(why));
+    }
+    TestKillPoint(KillStep::Recorded);
+}
