@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Almek/FileObstacle.h"
+#include "Almek/LockHolderNote.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
-#include "platform/win32/messages.h"
-#include "platform/win32/regular_file.h"
 #include "platform/win32/unicode.h"
 #include "tazu/foundation/StationName.h"
 
@@ -40,19 +39,24 @@ CString FileNameOf(CString name)
     return name;
 }
 
-// ", process N" from the note the holder left in the file, when it reads
-// as a process id.
-CString HolderOf(const CString& path)
+CString HeldText(const LockHolder& holder)
 {
-    std::vector<BYTE> bytes;
-    if (!win32::ReadRegularFile(win32::NativePath(path.str()), 32, bytes))
-        return {};
-    std::string note(bytes.begin(), bytes.end());
-    while (!note.empty() && (note.back() == '\n' || note.back() == ' '))
-        note.pop_back();
-    if (note.empty() || note.find_first_not_of("0123456789") != std::string::npos)
-        return {};
-    return CString(u" (process ") + CString(Utf8ToWide(note).c_str()) + u")";
+    const CString process = holder.process.IsEmpty() ? CString() : u"process " + holder.process;
+    const CString known = process.IsEmpty() ? CString() : u" (" + process + u")";
+    return u"Another station runs on this computer under the name " + DescribeStationName() + known +
+           u". Two stations of one name would give back each other's jobs; this one does not start. End the other "
+           u"station" + known + u" first, or " + kRenameStationAdvice + u".";
+}
+
+CString UnusableText(const CString& path, DWORD error)
+{
+    const FileObstacle obstacle = DescribeFileObstacle(path, error);
+    CString text = u"The station cannot make sure that it is the only one named " + DescribeStationName() +
+                   u" on this computer, so it does not start: it cannot lock " + path + u": " + obstacle.what +
+                   u".";
+    if (!obstacle.remedy.IsEmpty())
+        text += u" " + obstacle.RemedySentence(u", then start the station again");
+    return text;
 }
 
 } // namespace
@@ -62,16 +66,10 @@ bool CStationLock::Acquire(CString& why)
     const CString path = LockFolder() + u"/rastelo-station-" + FileNameOf(GetStationName()) + u".lock";
     const DWORD error = m_lock.AcquireAmongUsers(path);
     if (error == ERROR_SUCCESS) {
-        m_lock.WriteNote(std::to_string(::getpid()) + "\n");
+        m_lock.WriteNote(MakeLockHolderNote(false));
         return true;
     }
-    const CString name = DescribeStationName();
-    if (error == ERROR_LOCK_VIOLATION)
-        why = u"Another station runs on this computer under the name " + name + HolderOf(path) +
-              u". Two stations of one name would give back each other's jobs; this one does not start.";
-    else
-        why = u"The station cannot make sure that it is the only one named " + name + u" on this computer: " +
-              path + u" cannot be locked: " + CString(SystemReasonText(error));
+    why = error == ERROR_LOCK_VIOLATION ? HeldText(ReadLockHolder(path)) : UnusableText(path, error);
     return false;
 }
 

@@ -11,3 +11,9 @@ CString GetStationName();
 // computer's longer name cut to 15 characters (two computers whose names
 // begin alike then share it).
 CString DescribeStationName();
+
+// How the operator gives this station a name of its own, as the end of a
+// sentence that refuses a second station of one name.
+inline constexpr const char16_t* kRenameStationAdvice =
+    u"give this station another name (another host name for this computer, or RASTELO_COMPUTER_NAME set to a "
+    u"name no other station uses)";

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include "Almek/FileHelpers.h"
+#include "Almek/FileObstacle.h"
+#include "Almek/LockHolderNote.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 #include "platform/win32/find_file.h"
@@ -21,6 +23,32 @@ namespace {
 
 // The names shown in the notice; the count says how many there were.
 constexpr int kNamesShown = 10;
+
+CString FolderLockHeldText(const CString& folderPath, const CString& lockName, const LockHolder& holder)
+{
+    CString heldBy = u"by a station on this computer or on another computer given the same name";
+    CString endIt = u"End the other station";
+    if (!holder.process.IsEmpty()) {
+        CString process = u"process " + holder.process;
+        if (!holder.computer.IsEmpty())
+            process += u" on the computer \"" + holder.computer + u"\"";
+        heldBy = u"by " + process;
+        endIt += u" (" + process + u")";
+    }
+    return u"Another station named " + DescribeStationName() + u" watches the hot folder " + folderPath +
+           u": its lock \"" + lockName + u"\" there is held " + heldBy +
+           u". Two stations of one name would give back each other's jobs; this one ends. " + endIt + u", or " +
+           kRenameStationAdvice + u".";
+}
+
+CString FolderUnlockedText(const CString& folderPath, const CString& lockName, const FileObstacle& obstacle)
+{
+    return u"The hot folder " + folderPath + u" is used without this station's lock \"" + lockName +
+           u"\" there: " + obstacle.what + u". A station named " + DescribeStationName() +
+           u" on another computer sharing the folder would not be noticed there, and the two would give back "
+           u"each other's jobs. " +
+           obstacle.RemedySentence(u"; the station tries again at every pass");
+}
 
 } // namespace
 
@@ -37,23 +65,13 @@ CHotTask::CMyThread::Access CHotTask::CMyThread::TakeFolder(const CHotFolder& fo
     if (prefix.IsEmpty())
         return Access::Taken;
 
-    TAKEN_FOLDER& taken = m_task.m_taken[FOLDER_ID{st.st_dev, st.st_ino}];
-    if (!taken.lock) {
-        auto lock = std::make_unique<CFileLock>();
-        const CString lockName = prefix.Left(prefix.GetLength() - 1) + u".lock";
-        // A folder this user cannot write to, or a file system without
-        // locks: nothing to take, and nothing that could tell.
-        if (lock->AcquireAcrossComputers(folderPath + lockName) == ERROR_LOCK_VIOLATION) {
-            m_task.m_taken.erase(FOLDER_ID{st.st_dev, st.st_ino});
-            const CString text = u"Another station named " + DescribeStationName() + u" watches the hot folder " +
-                                 folderPath + u": its lock \"" + lockName +
-                                 u"\" there is held, by a station on this computer or on another computer given "
-                                 u"the same name. Two stations of one name would give back each other's jobs; this "
-                                 u"one ends.";
-            emit m_task.refused(text.ToQString());
+    const FOLDER_ID id{st.st_dev, st.st_ino};
+    TAKEN_FOLDER& taken = m_task.m_taken[id];
+    if (!taken.lock || !taken.lock->IsHeld()) {
+        if (!LockFolder(taken, folderPath)) {
+            m_task.m_taken.erase(id);
             return Access::Refused;
         }
-        taken.lock = std::move(lock);
     }
     if (!taken.recovered) {
         // A folder scanned no more still gets its files back.
@@ -63,6 +81,32 @@ CHotTask::CMyThread::Access CHotTask::CMyThread::TakeFolder(const CHotFolder& fo
         taken.recovered = !IsStopping();
     }
     return Access::Taken;
+}
+
+bool CHotTask::CMyThread::LockFolder(TAKEN_FOLDER& taken, const CString& folderPath)
+{
+    if (!taken.lock)
+        taken.lock = std::make_unique<CFileLock>();
+    const CString& prefix = GetClaimPrefix();
+    const CString lockName = prefix.Left(prefix.GetLength() - 1) + u".lock";
+    const CString lockPath = folderPath + lockName;
+    const DWORD error = taken.lock->AcquireAcrossComputers(lockPath);
+    if (error == ERROR_SUCCESS) {
+        taken.lock->WriteNote(MakeLockHolderNote(true));
+        taken.unlockedTold = false;
+        return true;
+    }
+    if (error == ERROR_LOCK_VIOLATION) {
+        emit m_task.refused(FolderLockHeldText(folderPath, lockName, ReadLockHolder(lockPath)).ToQString());
+        return false;
+    }
+    // Printed there all the same, as the lock only guards against a
+    // mistake; but the operator must know that it does not.
+    if (!taken.unlockedTold) {
+        taken.unlockedTold = true;
+        emit m_task.notice(FolderUnlockedText(folderPath, lockName, DescribeFileObstacle(lockPath, error)).ToQString());
+    }
+    return true;
 }
 
 void CHotTask::CMyThread::TellGivenBack(const QStringList& givenBack)

@@ -2,11 +2,14 @@
 // folder's lock of its name, and the claims an earlier run left there given
 // back (or disposed of, when they were printed). Files the scan cannot
 // take by their names are told of, once.
+#include <functional>
+
 #include <QStringList>
 
 #include "HotFixture.h"
 #include "Almek/FileLock.h"
 #include "platform/win32/error_codes.h"
+#include "support/named_pipe.h"
 #include "tazu/foundation/ImageSource.h"
 #include "tazu/foundation/LiveClaims.h"
 #include "tazu/foundation/PrintedRecord.h"
@@ -198,6 +201,16 @@ TEST_F(HotRecovery, AFolderLockedByAStationOfTheSameNameIsNotTouched)
         ASSERT_EQ(refusals.size(), 3);
         EXPECT_TRUE(refusals[0].startsWith("Another station named \"STATIONT\" watches the hot folder"))
             << refusals[0].toStdString();
+        EXPECT_TRUE(refusals[0].contains("this one ends. End the other station, or give this station another name"))
+            << refusals[0].toStdString();
+        // Who holds it, when the holder left its note.
+        other.WriteNote("4242 press-room-2\n");
+        refusals.clear();
+        Pass();
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_TRUE(refusals[0].contains("is held by process 4242 on the computer \"press-room-2\"") &&
+                    refusals[0].contains("End the other station (process 4242 on the computer \"press-room-2\")"))
+            << refusals[0].toStdString();
         EXPECT_EQ(Files(), (std::set<std::string>{Claim("@theirs.kpj"), "@photo.kpj"}));
     }
 
@@ -206,6 +219,101 @@ TEST_F(HotRecovery, AFolderLockedByAStationOfTheSameNameIsNotTouched)
     EXPECT_TRUE(Exists(kLock));
     task_.reset();
     EXPECT_FALSE(Exists(kLock));
+}
+
+// A folder whose lock cannot be had for any reason but another holder
+// (here something else stands under its name) is still printed from, and
+// the operator is told once what stands in the way and what it means. The
+// lock is tried again at every pass: taken once it can be, and a holder
+// found then refuses the folder as at a first pass.
+TEST_F(HotRecovery, AFolderWhoseLockCannotBeHadIsUsedAndToldOnceAndTriedAgain)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        const char* told;
+    } cases[] = {
+        {"a directory", [](const fs::path& at) { fs::create_directory(at); }, "a directory stands under that name"},
+        {"a symbolic link", [](const fs::path& at) { fs::create_symlink("/dev/null", at); },
+         "a symbolic link stands under that name"},
+        {"a pipe", [](const fs::path& at) { MakeNamedPipe(at); }, "a pipe stands under that name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeTask();
+        ListenForNotices();
+        QStringList refusals;
+        QObject::connect(task_.get(), &CHotTask::refused, task_.get(),
+                         [&](const QString& text) { refusals.append(text); });
+        const fs::path lock = hot_.path() / kLock;
+        c.plant(lock);
+        Copy("red.png", "@photo.kpj");
+
+        const QStringList notices = NoticesOfPass();
+        ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
+        EXPECT_TRUE(notices[0].contains("is used without this station's lock \"~#STATIONT.lock\"") &&
+                    notices[0].contains(c.told) &&
+                    notices[0].contains("on another computer sharing the folder would not be noticed") &&
+                    notices[0].contains("Remove it; the station tries again at every pass."))
+            << notices[0].toStdString();
+        notices_.clear();
+        CHotTask::BATCH batch = ClaimNext();
+        ASSERT_TRUE(batch.batch) << "printed from all the same";
+        EXPECT_TRUE(notices_.isEmpty()) << "told once: " << notices_.join('\n').toStdString();
+        batch.source->SetProcessed();
+        batch = {};
+
+        fs::remove(lock);
+        Pass();
+        EXPECT_TRUE(fs::is_regular_file(lock)) << "taken at the next pass";
+        CFileLock other;
+        EXPECT_EQ(other.AcquireAcrossComputers(PathOf(kLock)), ERROR_LOCK_VIOLATION);
+
+        // Lost to another holder while the obstacle stood: refused then.
+        task_.reset();
+        MakeTask();
+        QObject::connect(task_.get(), &CHotTask::refused, task_.get(),
+                         [&](const QString& text) { refusals.append(text); });
+        c.plant(lock);
+        Pass();
+        fs::remove(lock);
+        ASSERT_EQ(other.AcquireAcrossComputers(PathOf(kLock)), ERROR_SUCCESS);
+        Pass();
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_TRUE(refusals[0].startsWith("Another station named \"STATIONT\" watches the hot folder"));
+        other.RemoveAndRelease();
+        task_.reset();
+    }
+}
+
+// A record of an earlier print under a file's claimed name that cannot be
+// dropped keeps the file from being claimed; the operator is told once,
+// with the file and the records' folder.
+TEST_F(HotRecovery, ARecordThatCannotBeDroppedKeepsItsFileAndIsToldOnce)
+{
+    TempDir state;
+    ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+    Copy("red.png", "@again.kpj");
+    ASSERT_TRUE(RecordPrinted(PathOf(Claim("@again.kpj"))));
+    const fs::path folder = state / "rastelo/printed";
+    const fs::path record = fs::directory_iterator(folder)->path();
+    // What unlink cannot remove, under the record's name.
+    fs::remove(record);
+    fs::create_directory(record);
+
+    QStringList all;
+    for (int pass = 0; pass < 4; ++pass)
+        all += NoticesOfPass();
+    ASSERT_EQ(all.size(), 1) << all.join('\n').toStdString();
+    EXPECT_TRUE(all[0].contains("The file \"@again.kpj\" in " + QString::fromStdString(hot_.path().string())) &&
+                all[0].contains(QString::fromStdString(folder.string())) &&
+                all[0].contains("a directory stands under that name"))
+        << all[0].toStdString();
+    EXPECT_TRUE(Exists("@again.kpj"));
+    EXPECT_EQ(task_->GetFoundBatch().batch, nullptr);
+
+    fs::remove(record);
+    EXPECT_TRUE(ClaimNext().batch) << "claimed once the record is gone";
 }
 
 // A printed file whose disposal was refused keeps its claimed name; a new
