@@ -11,7 +11,7 @@ packages=(
   liblcms2-dev libgsf-1-dev libcups2-dev
   libjpeg62-turbo-dev libtiff-dev libpng-dev uuid-dev
   fontconfig fonts-liberation2 xvfb xauth
-  python3-olefile
+  python3-olefile strace
 )
 
 missing=()

@@ -1,0 +1,182 @@
+# What the script tests of the real station program share: the programs of
+# a build, a top folder that goes with every process started under it,
+# the job file and colour profile every row prints, a home per row with
+# its own station name, print server's peer and folders, and rows run side
+# by side. Sourced with the build folder as its argument:
+#   source station_rows.sh BUILD
+set -euo pipefail
+build=$(cd "$1" && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+station=$build/tazu/app/program/rastelo
+printserver=$build/tools/printserver/cli/rastelo-printserver
+settingswriter=$build/tools/settingswriter/cli/rastelo-settingswriter
+jobwriter=$build/tools/jobwriter/cli/rastelo-jobwriter
+stationprofile=$build/tools/stationprofile/rastelo-stationprofile
+no_xattr=$build/tests/scripts/libno_xattr.so
+# A station linked to the sanitizer's shared runtime needs it first.
+asan=$(ldd "$station" | awk '/libasan/ {print $3}')
+no_xattr_preload=${asan:+$asan:}$no_xattr
+
+top=$(mktemp -d)
+# Every process a row starts is listed, so that none outlives the test
+# whatever way it ends.
+cleanup() {
+  kill -KILL $(jobs -p) $(cat "$top/pids" 2>/dev/null) 2>/dev/null || true
+  rm -rf "$top"
+}
+trap cleanup EXIT
+started() { echo "$1" >>"$top/pids"; }
+
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_STATE_HOME XDG_RUNTIME_DIR RASTELO_MACHINE_HIVE RASTELO_TEST_KILL_AT
+export QT_QPA_PLATFORM=offscreen
+# This computer's station locks, apart from those of other tests: a folder
+# like /run/lock, which every user may lock in (and reach).
+export RASTELO_LOCK_DIR=$top/locks
+mkdir -p "$RASTELO_LOCK_DIR"
+chmod 755 "$top"
+chmod 1777 "$RASTELO_LOCK_DIR"
+pages=3
+job="@Recovery job.kpj"
+# Names unique to this run (at most 15 characters): other tests run
+# stations side by side.
+tag=$$
+
+# The job file and the colour profile, made once for every row.
+work=$top/work
+mkdir -p "$work"
+python3 "$root/scripts/demo/make_photos.py" "$work"
+python3 - "$root/scripts/demo/landscapes.json" "$work/job.json" "$pages" <<'PY'
+import json, sys
+job = json.load(open(sys.argv[1]))
+job["name"] = "Recovery job"
+job["pages"] = [dict(job["pages"][0], name="Page %d" % n) for n in range(1, int(sys.argv[3]) + 1)]
+json.dump(job, open(sys.argv[2], "w"))
+PY
+(cd "$work" && "$jobwriter" job.json "$job")
+python3 "$root/scripts/demo/make_profile.py" "$work/output.icc"
+
+# Runs COMMAND... until it succeeds, for up to 100 s, every $poll seconds;
+# false when it never did.
+poll=0.2
+wait_for() {
+  local deadline=$((SECONDS + 100))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep "$poll"
+  done
+}
+exists() { compgen -G "$1" >/dev/null; }
+count() { find "$1" -maxdepth 1 -name "$2" | wc -l; }
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# A row's home: the station's settings, its hot folder ($hot unless HOT is
+# given), its RIP folder ($out) and its print server's peer. NAME becomes
+# the station's name; AFTER, the hot folder's after-printing action. The
+# output is image files in the RIP folder, or with output=printer the
+# documents of the build's "Raster Printer" in $out/documents.
+#   [output=printer] home NAME [AFTER [HOT]]
+home() {
+  name=$1
+  home=$top/$1
+  hot=${3:-$home/hot}
+  out=$home/out
+  mkdir -p "$home/hot" "$out" "$home/server"
+  [ "${output:-images}" != printer ] || mkdir -p "$out/documents"
+  export HOME=$home RASTELO_PIPE_DIR=$home/pipes RASTELO_COMPUTER_NAME=$name
+  python3 - "$home/server/settings.json" "$out" "$work/output.icc" "${output:-images}" <<'PY'
+import json, sys
+settings = {
+    "colour": {"mode": 1, "intent": 0, "source": 1},
+    "outputProfile": sys.argv[3],
+    "images": {"target": "Recovery output", "resolution": 30, "format": 10, "quality": 2},
+    "placement": {"bitmaps": 5, "jobs": 0},
+    "indexLine": {"bitmaps": 1, "jobs": 1},
+    "parts": 0,
+    "folder": sys.argv[2],
+    "extension": "jpg",
+}
+if sys.argv[4] == "printer":
+    del settings["images"]
+    settings.update(printer={"name": "Raster Printer"}, folder=sys.argv[2] + "/documents", extension="prn")
+json.dump(settings, open(sys.argv[1], "w"))
+PY
+  "$settingswriter" "$home/server/settings.json" "$home/server/settings.bin"
+  "$stationprofile" --hot "Hot=$hot" --after-printing "${2:-delete}" --period 1 --rip-path "$out"
+  peer_log=$home/server/log
+  "$printserver" --block "$home/server/settings.bin" >"$peer_log" 2>&1 &
+  peer=$!
+  started $peer
+  wait_for grep -q '^listening' "$peer_log" || fail "the peer never listened"
+  runs=0
+}
+fail() { echo "FAILED ($name): $*"; exit 1; }
+
+# The station fetches the settings at its start and before every pass.
+fetches() { grep -c '^GetPrintSettings' "$peer_log" || true; }
+
+# Starts the station in the background (ENV... before it, e.g. a kill point);
+# its error output goes to $home/run<N>.log, the last in $log.
+start() {
+  runs=$((runs + 1))
+  log=$home/run$runs.log
+  env "$@" "$station" 2>"$log" &
+  pid=$!
+  started $pid
+  since=$(fetches)
+}
+# Waits until the station has made PASSES more passes since its start.
+passes() { [ "$(fetches)" -ge $((since + $1 + 1)) ]; }
+# The station killed itself at its kill point.
+killed() {
+  wait_for gone "$pid" || fail "never reached its kill point: hot [$(ls "$hot")] out [$(ls "$out")]"
+  local code=0
+  wait "$pid" 2>/dev/null || code=$?
+  [ "$code" -eq 137 ] || fail "ended with $code, not killed: $(cat "$log")"
+}
+# Ends the station in order, as a service manager would.
+stop() {
+  kill -TERM "$pid"
+  wait "$pid" || fail "the station did not end in order: $(cat "$log")"
+}
+told() { grep -c "$1" "$log" || true; }
+
+# RIP job files in the RIP folder, whole, each with its pages and nothing
+# else; none partial.
+printed() {
+  [ "$(count "$out" '@*.kpj')" -eq "$1" ] && ! exists "$out/~@*" &&
+    [ "$(count "$out" '*.spl')" -eq $(($1 * pages)) ]
+}
+# The hot folder holds FILES... and nothing else (the station's lock file
+# aside, while it runs).
+holds() {
+  [ "$(cd "$hot" && find . -mindepth 1 -maxdepth 1 ! -name "~#$name.lock" -printf '%P\n' | sort | tr '\n' '|')" = \
+    "$(printf '%s\n' "$@" | sed '/^$/d' | sort | tr '\n' '|')" ]
+}
+audit() {
+  printed "$1" || fail "not printed $1 time(s): out [$(ls "$out")]"
+  shift
+  holds "$@" || fail "the hot folder holds [$(ls "$hot")], not [$*]"
+}
+# Runs ROW NAME ARGS... in a subshell of its own, its output into its log.
+pids=()
+rows=()
+row() {
+  local name=$2
+  (
+    "$@"
+    echo "$name: ok"
+  ) >"$top/$name.log" 2>&1 &
+  pids+=($!)
+  rows+=("$name")
+}
+# Waits for every row and prints their logs; the script's status.
+finish_rows() {
+  local status=0 i
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || status=1
+  done
+  for name in "${rows[@]}"; do
+    cat "$top/$name.log"
+  done
+  return $status
+}
