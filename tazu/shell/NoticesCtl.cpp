@@ -1,13 +1,43 @@
 #include "tazu/shell/NoticesCtl.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextOption>
+#include <QToolTip>
+#include <QtMath>
+
+#include <algorithm>
+
+#include "tazu/shell/WrappedLines.h"
 
 namespace {
 
 // The least width asked for: the page's other controls set the width.
 constexpr int kLeastCharacters = 8;
+
+// What the tool tip leaves free on each side of the screen: room for the
+// tip's own frame and margins, and a little air.
+constexpr int kTipScreenMargin = 24;
+
+// The tool tip's text: the lines as wrapped here, less the spaces they
+// were broken after. A tip is taken for rich text by what its first line
+// looks like, which a file name could decide; so it is always given as rich
+// text, every character escaped and every space unbreakable, and is drawn
+// in these lines, never wider.
+QString ToolTipOfLines(QStringList lines)
+{
+    for (QString& line : lines) {
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+    }
+    return Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpacePre);
+}
 
 } // namespace
 
@@ -21,7 +51,9 @@ CNoticesCtl::CNoticesCtl(int lines, QWidget* parent) : QPlainTextEdit(parent), m
     setFrameShape(QFrame::NoFrame);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     document()->setDocumentMargin(0);
     // Drawn as the page's other texts, on the page's ground.
     viewport()->setAutoFillBackground(false);
@@ -32,20 +64,38 @@ void CNoticesCtl::SetNotices(const QStringList& notices)
     const QString text = notices.join(QLatin1Char('\n'));
     setPlainText(text);
     setToolTip(text);
-    m_newest = notices.isEmpty() ? 0 : static_cast<int>(text.size() - notices.last().size());
+    m_newest = notices.isEmpty() ? QString() : notices.last();
     ShowNewest();
+    updateGeometry();
+}
+
+bool CNoticesCtl::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || toolTip().isEmpty())
+        return QPlainTextEdit::event(event);
+    ShowToolTip(static_cast<QHelpEvent*>(event)->globalPos());
+    return true;
 }
 
 void CNoticesCtl::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
     ShowNewest();
+    // The newest notice takes more lines or fewer at the new width.
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
+}
+
+int CNoticesCtl::NewestStart() const
+{
+    // The count includes the end of the last paragraph.
+    return document()->characterCount() - 1 - static_cast<int>(m_newest.size());
 }
 
 void CNoticesCtl::ShowNewest()
 {
     QTextCursor newest(document());
-    newest.setPosition(m_newest);
+    newest.setPosition(NewestStart());
     setTextCursor(newest);
     // From the bottom up, so that the newest notice's first line comes to
     // the top.
@@ -53,19 +103,45 @@ void CNoticesCtl::ShowNewest()
     ensureCursorVisible();
 }
 
+void CNoticesCtl::ShowToolTip(const QPoint& at)
+{
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen)
+        screen = this->screen();
+    const int width = screen->availableGeometry().width() - 2 * kTipScreenMargin;
+    QToolTip::showText(at, ToolTipOfLines(WrapLines(toolTip(), QToolTip::font(), width)), this, QRect(),
+                       toolTipDuration());
+}
+
+int CNoticesCtl::NewestLines() const
+{
+    if (m_newest.isEmpty())
+        return 0;
+    const QMargins margins = contentsMargins();
+    const int width = this->width() - margins.left() - margins.right() - verticalScrollBar()->sizeHint().width();
+    return static_cast<int>(WrapLines(m_newest, font(), width).size());
+}
+
 QSize CNoticesCtl::SizeOfLines(int count) const
 {
     const QMargins margins = contentsMargins();
+    // The last line takes its whole height, the lines before it their
+    // spacing (which a font may set closer than its height); and the text
+    // is taken to fit only when it ends a pixel above the view's bottom, so
+    // one more spares a scroll bar for text that fits.
+    const QFontMetricsF metrics(font());
+    const int height =
+        qCeil(metrics.lineSpacing() * (count - 1) + std::max(metrics.height(), metrics.lineSpacing())) + 1;
     return {fontMetrics().averageCharWidth() * kLeastCharacters + margins.left() + margins.right(),
-            fontMetrics().lineSpacing() * count + margins.top() + margins.bottom()};
+            height + margins.top() + margins.bottom()};
 }
 
 QSize CNoticesCtl::sizeHint() const
 {
-    return SizeOfLines(m_lines);
+    return SizeOfLines(std::max(m_lines, NewestLines()));
 }
 
 QSize CNoticesCtl::minimumSizeHint() const
 {
-    return SizeOfLines(1);
+    return SizeOfLines(m_lines);
 }

@@ -19,6 +19,12 @@
 
 namespace {
 
+// The lines kept below the page for the notices: room for the newest one
+// whole at the window's least width when it tells of a file whose name is
+// as long as a folder holds (255 bytes), with the file's folder and what
+// is wrong with it.
+constexpr int kNoticeLines = 7;
+
 QFrame* EtchedLine()
 {
     auto* line = new QFrame;
@@ -96,7 +102,7 @@ void CPageMonitorDlg::BuildControls()
     layout->addWidget(new QLabel(QStringLiteral("Page")));
     layout->addWidget(EtchedLine());
     layout->addLayout(page, 1);
-    m_noticesCtl = Named(new CNoticesCtl(kNoticesShown), IDC_NOTICES);
+    m_noticesCtl = Named(new CNoticesCtl(kNoticeLines), IDC_NOTICES);
     m_noticesCtl->hide();
     layout->addWidget(m_noticesCtl);
 }

@@ -6,11 +6,18 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolTip>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -339,6 +346,29 @@ TEST_F(MainDlgTest, AtItsSmallestTheWindowKeepsEveryPagesControlsApart)
     }
 }
 
+// A name of 252 bytes, as the demo's hot folder held one; i sets it apart.
+QString LongFileName(int i)
+{
+    return QStringLiteral("@%1%2.kpj").arg(i).arg(QString(246, QLatin1Char('x')));
+}
+
+const QLatin1String kDemoHotFolder("/home/operator/.local/share/rastelo/demo/hot/");
+
+// About the longest notice the hot folders give: a damaged file of a long
+// name, whose folder and reason come after the name.
+QString DamagedFileNotice(int i)
+{
+    return QStringLiteral("The file \"%1\" in %2 cannot be printed: not a job file, and not a complete image: "
+                          "the JPEG data ends without its end marker. It is left where it is; replace it with a "
+                          "good file to have it printed.")
+        .arg(LongFileName(i), kDemoHotFolder);
+}
+
+QPlainTextEdit* NoticesOf(CMainDlg_RIP& dialog)
+{
+    return dialog.GetMonitor().findChild<QPlainTextEdit*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
+}
+
 // The notices below the page change neither the window's size nor its
 // least size, however long a file's name, and at the least size they stay
 // clear of every other control; what they say in full is in their tool tip.
@@ -351,21 +381,18 @@ TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
     dialog.resize(smallest);
     SettleLayouts(&dialog);
 
-    // Names of 252 bytes, as the demo's hot folder held one.
-    const QString folder = QStringLiteral("/home/operator/.local/share/rastelo/demo/hot/");
     QStringList told;
     for (int i = 0; i < CPageMonitorDlg::kNoticesShown; ++i) {
-        const QString name = QStringLiteral("@%1%2.kpj").arg(i).arg(QString(246, QLatin1Char('x')));
         told.append(QStringLiteral("The file \"%1\" in %2 is not taken: its name is too long to be claimed "
                                    "(252 bytes, at most 244 here). Rename it to have it printed.")
-                        .arg(name, folder));
+                        .arg(LongFileName(i), kDemoHotFolder));
         dialog.GetMonitor().AddNotice(told.back());
         SettleLayouts(&dialog);
         EXPECT_EQ(Text(dialog.minimumSize()), Text(smallest)) << "after notice " << i + 1;
         EXPECT_EQ(Text(dialog.size()), Text(smallest)) << "after notice " << i + 1;
     }
 
-    auto* notices = dialog.GetMonitor().findChild<QWidget*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
+    QPlainTextEdit* notices = NoticesOf(dialog);
     ASSERT_TRUE(notices);
     EXPECT_TRUE(notices->isVisible());
     EXPECT_EQ(notices->toolTip(), told.join(QLatin1Char('\n')));
@@ -374,6 +401,83 @@ TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
     Shot(dialog, "main-smallest-notices");
+}
+
+// At the size the window opens at, its least, the newest notice reads to its
+// end without scrolling, however long the file's name; in a taller window a
+// longer one does too, the line taking the height the page can spare. Older
+// notices may scroll away.
+TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
+{
+    const struct {
+        const char* name;
+        int taller;
+        QString newest;
+    } cases[] = {
+        {"at the opening size", 0, DamagedFileNotice(1)},
+        {"a double notice in a taller window", 160, DamagedFileNotice(1) + QLatin1Char(' ') + DamagedFileNotice(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog_ = std::make_unique<CMainDlg_RIP>();
+        CMainDlg_RIP& dialog = *dialog_;
+        dialog.show();
+        SettleLayouts(&dialog);
+        EXPECT_EQ(Text(dialog.size()), Text(dialog.minimumSize()));
+        dialog.resize(dialog.size() + QSize(0, c.taller));
+        SettleLayouts(&dialog);
+
+        dialog.GetMonitor().AddNotice(DamagedFileNotice(0));
+        dialog.GetMonitor().AddNotice(c.newest);
+        SettleLayouts(&dialog);
+        QPlainTextEdit* notices = NoticesOf(dialog);
+        ASSERT_TRUE(notices);
+        QTextCursor start(notices->document());
+        start.setPosition(static_cast<int>(notices->toPlainText().size() - c.newest.size()));
+        QTextCursor end(notices->document());
+        end.movePosition(QTextCursor::End);
+        const QRect view = notices->viewport()->rect();
+        EXPECT_TRUE(view.contains(notices->cursorRect(start))) << "the newest notice's start is out of view";
+        EXPECT_TRUE(view.contains(notices->cursorRect(end))) << "the newest notice's end is out of view";
+        std::vector<std::string> faults;
+        CollectOverlaps(&dialog, &dialog.GetMonitor(), Describe(&dialog.GetMonitor()), faults);
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
+        Shot(dialog, std::string("main-newest-notice-") + (c.taller ? "taller" : "opening"));
+    }
+}
+
+// The tool tip that holds the notices in full is wrapped within the screen,
+// a long file name broken where it must be, and keeps every word.
+TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
+{
+    CMainDlg_RIP& dialog = Open();
+    SettleLayouts(&dialog);
+    dialog.resize(dialog.minimumSize());
+    SettleLayouts(&dialog);
+    const QString notice = DamagedFileNotice(0);
+    dialog.GetMonitor().AddNotice(notice);
+    SettleLayouts(&dialog);
+    QPlainTextEdit* notices = NoticesOf(dialog);
+    ASSERT_TRUE(notices);
+
+    const QPoint at = notices->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, notices->mapToGlobal(at));
+    QApplication::sendEvent(notices, &help);
+    const auto tops = QApplication::topLevelWidgets();
+    const auto shown = std::find_if(tops.begin(), tops.end(),
+                                    [](const QWidget* w) { return w->inherits("QTipLabel") && w->isVisible(); });
+    ASSERT_NE(shown, tops.end());
+    const auto* tip = qobject_cast<const QLabel*>(*shown);
+    ASSERT_TRUE(tip);
+    const QRect screen = notices->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(tip->frameGeometry())) << "tip " << Text(tip->size()) << " at " << tip->x() << ", "
+                                                       << tip->y() << " on a screen of " << Text(screen.size());
+    QTextDocument drawn;
+    drawn.setHtml(tip->text());
+    EXPECT_EQ(Text(drawn.toPlainText().remove(QLatin1Char('\n')).remove(QLatin1Char(' '))),
+              Text(QString(notice).remove(QLatin1Char(' '))));
+    QToolTip::hideText();
 }
 
 TEST_F(MainDlgTest, EnterAndEscapeNeverEndTheDialogCloseAndExitDo)
