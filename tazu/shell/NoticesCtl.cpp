@@ -1,5 +1,6 @@
 #include "tazu/shell/NoticesCtl.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -24,6 +25,9 @@ constexpr int kLeastCharacters = 8;
 // What the tool tip leaves free on each side of the screen: room for the
 // tip's own frame and margins, and a little air.
 constexpr int kTipScreenMargin = 24;
+// The longest line of the tool tip where the screen is wide enough: lines
+// much longer are hard to follow.
+constexpr int kTipCharacters = 100;
 
 // The tool tip's text: the lines as wrapped here, less the spaces they
 // were broken after. A tip is taken for rich text by what its first line
@@ -108,7 +112,8 @@ void CNoticesCtl::ShowToolTip(const QPoint& at)
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen)
         screen = this->screen();
-    const int width = screen->availableGeometry().width() - 2 * kTipScreenMargin;
+    const int readable = QFontMetrics(QToolTip::font()).averageCharWidth() * kTipCharacters;
+    const int width = std::min(readable, screen->availableGeometry().width() - 2 * kTipScreenMargin);
     QToolTip::showText(at, ToolTipOfLines(WrapLines(toolTip(), QToolTip::font(), width)), this, QRect(),
                        toolTipDuration());
 }
