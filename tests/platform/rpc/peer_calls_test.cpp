@@ -33,6 +33,14 @@ std::vector<BYTE> Pattern(size_t size)
 
 class PeerCalls : public RpcFixture {
 protected:
+    // A test that ends early with the calls cancelled must not leave them
+    // so for the tests after it.
+    void TearDown() override
+    {
+        rpc::ResumeCalls();
+        RpcFixture::TearDown();
+    }
+
     // The peer on this computer (no computer name) or on 127.0.0.1 over TCP.
     peer::PrintServerPeer& Start(bool tcp) { return tcp ? StartTcpPeer() : StartLocalPeer(); }
     static const WCHAR* Computer(bool tcp) { return tcp ? u"127.0.0.1" : nullptr; }
