@@ -37,7 +37,7 @@ bool IsRegularFile(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-CString Quoted(const std::string& text)
+CString Wide(const std::string& text)
 {
     return CString(Utf8ToWide(text).c_str());
 }
@@ -65,18 +65,18 @@ FileObstacle DescribeFileObstacle(const CString& path, DWORD error)
         if (IsRegularFile(native))
             return {u"the file there may not be opened by this user (it may be another user's)",
                     u"remove it, or let this user read and write it"};
-        return {u"this user may not make files in " + Quoted(folder), u"let this user write to that folder"};
+        return {u"this user may not make files in " + Wide(folder), u"let this user write to that folder"};
     case ERROR_WRITE_PROTECT:
-        return {Quoted(folder) + u" is on a read-only file system", u"make it writable again"};
+        return {Wide(folder) + u" is on a read-only file system", u"make it writable again"};
     case ERROR_DISK_FULL:
-        return {u"the disk of " + Quoted(folder) + u" is full (no space or no free file entry left)",
+        return {u"the disk of " + Wide(folder) + u" is full (no space or no free file entry left)",
                 u"make room on it"};
     case ERROR_NOT_SUPPORTED:
-        return {u"the file system of " + Quoted(folder) + u" keeps no locks (a share mounted without them)",
+        return {u"the file system of " + Wide(folder) + u" keeps no locks (a share mounted without them)",
                 u"mount it with locks"};
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return {Quoted(folder) + u" is not there, or is no folder", u"make that folder"};
+        return {Wide(folder) + u" is not there, or is no folder", u"make that folder"};
     default:
         return {ReasonOf(error), {}};
     }

@@ -129,11 +129,14 @@ bool CRIPJobFile::Complete()
     // record that outlives a power cut the name did not would dispose of
     // the job's source as printed.
     if (!win32::SyncFolder(win32::NativePath(m_names.folder.str()))) {
-        SetErrnoText(__LINE__);
+        const int failure = errno;
         // Taken back, unless the print server has taken the file already:
         // then it is handed over whatever the disk keeps.
-        if (MoveFileExW(m_names.jobFile, m_names.partialFile, 0))
+        if (MoveFileExW(m_names.jobFile, m_names.partialFile, 0)) {
+            errno = failure;
+            SetErrnoText(__LINE__);
             return false;
+        }
     }
     // The file and its spool files are the print server's now.
     m_owned = false;

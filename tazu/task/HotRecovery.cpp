@@ -47,7 +47,8 @@ CString FolderUnlockedText(const CString& folderPath, const CString& lockName, c
            u"\" there: " + obstacle.what + u". A station named " + DescribeStationName() +
            u" on another computer sharing the folder would not be noticed there, and the two would give back "
            u"each other's jobs. " +
-           obstacle.RemedySentence(u"; the station tries again at every pass");
+           (obstacle.remedy.IsEmpty() ? CString(u"The station tries again at every pass.")
+                                      : obstacle.RemedySentence(u"; the station tries again at every pass"));
 }
 
 } // namespace

@@ -41,11 +41,11 @@
 //
 // A file the scan cannot take is left where it is and told once in
 // notice(): a file whose earlier print this station's record still holds
-// and cannot forget, a name that is not valid UTF-8 (or holds a backslash), which no
-// path of the station can name, a name too long to take the claim prefix,
-// and a complete file that the job reader and the image runtime both
-// refuse, with their reason (told again once it has changed, or gone and
-// come back).
+// and cannot forget, a name that is not valid UTF-8 (or holds a
+// backslash), which no path of the station can name, a name too long to
+// take the claim prefix, and a complete file that the job reader and the
+// image runtime both refuse, with their reason (told again once it has
+// changed, or gone and come back).
 //
 // Threads: Start, Stop, IsRunning and GetFoundBatch on the owner's (GUI)
 // thread; the signals are emitted on the worker thread and reach receivers

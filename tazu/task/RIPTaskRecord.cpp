@@ -9,10 +9,12 @@ namespace {
 
 QString RecordFailureNotice(const CString& why)
 {
-    return QStringLiteral("This station cannot record in \"%1\" which jobs it handed to the print server: %2. It goes "
-                          "on printing, but a job is printed again if the station is killed or loses its power "
-                          "before the job's file has left its hot folder.")
-        .arg(GetPrintedRecordFolder().ToQString(), why.ToQString());
+    const CString folder = GetPrintedRecordFolder();
+    const QString where = folder.IsEmpty() ? QString() : QStringLiteral(" in \"%1\"").arg(folder.ToQString());
+    return QStringLiteral("This station cannot keep its records of the jobs it hands to the print server%1: %2. It "
+                          "goes on printing, but a job is printed again if the station is killed or loses its "
+                          "power before the job's file has left its hot folder.")
+        .arg(where, why.ToQString());
 }
 
 } // namespace

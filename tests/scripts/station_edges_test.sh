@@ -53,7 +53,8 @@ row_record_folder() {
   wait_for passes 3 || fail "no passes after printing"
   stop
   audit 2
-  [ "$(told "This station cannot record in \"$records\"")" -eq 1 ] || fail "told $(told "cannot record") times: $(cat "$log")"
+  [ "$(told "cannot keep its records of the jobs it hands to the print server in \"$records\"")" -eq 1 ] ||
+    fail "told $(told "cannot keep its records") times: $(cat "$log")"
   grep -q "$reason" "$log" || fail "the reason is not told: $(cat "$log")"
 }
 
