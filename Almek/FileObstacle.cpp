@@ -5,11 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Almek/FileHelpers.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
-#include "platform/win32/file_sync.h"
 #include "platform/win32/messages.h"
-#include "platform/win32/unicode.h"
 
 namespace {
 
@@ -37,11 +36,6 @@ bool IsRegularFile(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-CString Wide(const std::string& text)
-{
-    return CString(Utf8ToWide(text).c_str());
-}
-
 CString ReasonOf(DWORD error)
 {
     std::u16string reason = SystemReasonText(error);
@@ -55,9 +49,9 @@ CString ReasonOf(DWORD error)
 FileObstacle DescribeFileObstacle(const CString& path, DWORD error)
 {
     const std::string native = win32::NativePath(path.str());
-    std::string folder = win32::FolderOfPath(native);
-    if (folder.empty())
-        folder = "./";
+    CString folder = GetPathFolder(path);
+    if (folder.IsEmpty())
+        folder = u".";
     if (const CString kind = KindInTheWay(native); !kind.IsEmpty())
         return {kind + u" stands under that name instead of a file", u"remove it"};
     switch (error) {
@@ -65,18 +59,18 @@ FileObstacle DescribeFileObstacle(const CString& path, DWORD error)
         if (IsRegularFile(native))
             return {u"the file there may not be opened by this user (it may be another user's)",
                     u"remove it, or let this user read and write it"};
-        return {u"this user may not make files in " + Wide(folder), u"let this user write to that folder"};
+        return {u"this user may not make files in " + folder, u"let this user write to that folder"};
     case ERROR_WRITE_PROTECT:
-        return {Wide(folder) + u" is on a read-only file system", u"make it writable again"};
+        return {folder + u" is on a read-only file system", u"make it writable again"};
     case ERROR_DISK_FULL:
-        return {u"the disk of " + Wide(folder) + u" is full (no space or no free file entry left)",
+        return {u"the disk of " + folder + u" is full (no space or no free file entry left)",
                 u"make room on it"};
     case ERROR_NOT_SUPPORTED:
-        return {u"the file system of " + Wide(folder) + u" keeps no locks (a share mounted without them)",
+        return {u"the file system of " + folder + u" keeps no locks (a share mounted without them)",
                 u"mount it with locks"};
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return {Wide(folder) + u" is not there, or is no folder", u"make that folder"};
+        return {folder + u" is not there, or is no folder", u"make that folder"};
     default:
         return {ReasonOf(error), {}};
     }

@@ -1,7 +1,5 @@
 #include "platform/registry/hive_locations.h"
 
-#include <cstdlib>
-
 #include "platform/win32/user_folders.h"
 
 namespace registry {
@@ -10,18 +8,12 @@ namespace {
 constexpr const char* kUserHiveFile = "/rastelo/user-hive.txt";
 constexpr const char* kMachineHiveFile = "/machine-hive.txt";
 
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 } // namespace
 
 std::string UserHivePath()
 {
     // A relative XDG_CONFIG_HOME is not valid and is ignored.
-    std::string config = Environment("XDG_CONFIG_HOME");
+    std::string config = win32::EnvironmentValue("XDG_CONFIG_HOME");
     if (config.empty() || config.front() != '/') {
         const std::string home = win32::HomeFolder();
         if (home.empty())
@@ -33,7 +25,7 @@ std::string UserHivePath()
 
 std::string MachineHivePath()
 {
-    std::string folder = Environment("RASTELO_MACHINE_HIVE");
+    std::string folder = win32::EnvironmentValue("RASTELO_MACHINE_HIVE");
     if (folder.empty())
         folder = RASTELO_MACHINE_HIVE_DIR;
     return folder + kMachineHiveFile;

@@ -40,10 +40,4 @@ bool SyncFolder(const std::string& folder)
     return dir.Get() >= 0 && SyncDescriptor(dir.Get());
 }
 
-std::string FolderOfPath(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 } // namespace win32

@@ -17,8 +17,5 @@ bool SyncFile(const std::string& path);
 // Syncs the names of folder (empty: the current folder) made, renamed or
 // removed in it.
 bool SyncFolder(const std::string& folder);
-// The folder of path (its part before the last separator, with that
-// separator; empty for a bare name).
-std::string FolderOfPath(const std::string& path);
 
 } // namespace win32

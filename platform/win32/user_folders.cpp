@@ -7,19 +7,16 @@
 #include <unistd.h>
 
 namespace win32 {
-namespace {
 
-std::string Environment(const char* name)
+std::string EnvironmentValue(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
 
-} // namespace
-
 std::string HomeFolder()
 {
-    std::string home = Environment("HOME");
+    std::string home = EnvironmentValue("HOME");
     if (!home.empty())
         return home;
     std::vector<char> buffer(16384);
@@ -32,7 +29,7 @@ std::string HomeFolder()
 
 std::string UserStateFolder()
 {
-    const std::string state = Environment("XDG_STATE_HOME");
+    const std::string state = EnvironmentValue("XDG_STATE_HOME");
     if (!state.empty() && state.front() == '/')
         return state;
     const std::string home = HomeFolder();

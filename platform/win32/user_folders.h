@@ -6,6 +6,9 @@
 
 namespace win32 {
 
+// The value of the environment variable, empty when it is not set.
+std::string EnvironmentValue(const char* name);
+
 // $HOME, else the user's entry in the password database; empty when
 // neither gives one.
 std::string HomeFolder();

@@ -6,7 +6,7 @@
 // lock files (/run/lock, else /tmp, or the folder RASTELO_LOCK_DIR names),
 // which every user can lock; it holds the holder's process id, and it goes
 // with the process however that ends. Stations of one name on other
-// computers meet at the hot folders' own locks (HotFolderLock.h).
+// computers meet at the hot folders' own locks (HotTask.h).
 #pragma once
 
 #include "Almek/FileLock.h"

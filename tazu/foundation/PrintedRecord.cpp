@@ -126,9 +126,8 @@ bool DropPrintedRecord(const CString& claimedPath, CString* why)
     const std::string record = folder + "/" + RecordName(RecordedPath(claimedPath));
     if (::unlink(record.c_str()) == 0)
         return win32::SyncFolder(folder) || Fail(why, record);
-    // Not there: no record (a folder that is a file holds none either).
-    if (errno == ENOENT || errno == ENOTDIR)
-        return true;
+    // Asked again, as the refusal need not say: not there is no record (a
+    // folder that is a file holds none either).
     const int refusal = errno;
     struct stat st {};
     if (::lstat(record.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))

@@ -1,6 +1,7 @@
 #include "tazu/printto/PrintTo.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -111,7 +112,7 @@ bool CPrintTo::SyncBatchOutput()
         const std::string file = win32::NativePath(path.str());
         if (!win32::SyncFile(file))
             return FailToSync(path);
-        folders.insert(win32::FolderOfPath(file));
+        folders.insert(std::filesystem::path(file).parent_path().string());
     }
     for (const std::string& folder : folders)
         if (!win32::SyncFolder(folder))

@@ -278,6 +278,16 @@ void SettleLayouts(QWidget* top)
     }
 }
 
+// Settles the window at its least size, which it answers.
+QSize ShrinkToSmallest(CMainDlg_RIP& dialog)
+{
+    SettleLayouts(&dialog);
+    const QSize smallest = dialog.minimumSize();
+    dialog.resize(smallest);
+    SettleLayouts(&dialog);
+    return smallest;
+}
+
 // Each visible child of parent lies inside it and clear of its visible
 // siblings, and so on down through the containers; each page of a tab
 // widget is looked at in turn. The faults found, by path.
@@ -320,11 +330,8 @@ TEST_F(MainDlgTest, AtItsSmallestTheWindowKeepsEveryPagesControlsApart)
 {
     HotFolders.append(HotFolders.front());
     CMainDlg_RIP& dialog = Open();
-    SettleLayouts(&dialog);
-    const QSize smallest = dialog.minimumSize();
+    const QSize smallest = ShrinkToSmallest(dialog);
     ASSERT_FALSE(smallest.isEmpty());
-    dialog.resize(smallest);
-    SettleLayouts(&dialog);
     EXPECT_EQ(dialog.size(), smallest);
     auto* tabs = FindControl<QTabBar>(&dialog, CMainDlg_RIP::IDC_TABS);
     const struct {
@@ -375,11 +382,8 @@ QPlainTextEdit* NoticesOf(CMainDlg_RIP& dialog)
 TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
 {
     CMainDlg_RIP& dialog = Open();
-    SettleLayouts(&dialog);
-    const QSize smallest = dialog.minimumSize();
+    const QSize smallest = ShrinkToSmallest(dialog);
     ASSERT_FALSE(smallest.isEmpty());
-    dialog.resize(smallest);
-    SettleLayouts(&dialog);
 
     QStringList told;
     for (int i = 0; i < CPageMonitorDlg::kNoticesShown; ++i) {
@@ -452,9 +456,7 @@ TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
 TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
 {
     CMainDlg_RIP& dialog = Open();
-    SettleLayouts(&dialog);
-    dialog.resize(dialog.minimumSize());
-    SettleLayouts(&dialog);
+    ShrinkToSmallest(dialog);
     const QString notice = DamagedFileNotice(0);
     dialog.GetMonitor().AddNotice(notice);
     SettleLayouts(&dialog);
