@@ -1,6 +1,7 @@
 #include "Almek/FileLock.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include "platform/win32/descriptor.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
+#include "platform/win32/folder_sharing.h"
 #include "platform/win32/regular_file.h"
 
 namespace {
@@ -23,7 +25,9 @@ DWORD TryLock(int fd)
     while (result != 0 && errno == EINTR);
     if (result == 0)
         return ERROR_SUCCESS;
-    return errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : win32::ErrorFromErrno(errno);
+    if (errno == EWOULDBLOCK)
+        return ERROR_LOCK_VIOLATION;
+    return errno == ENOLCK ? ERROR_NOT_SUPPORTED : win32::ErrorFromErrno(errno);
 }
 
 // A write lock of the whole file owned by this open of it (not by the
@@ -44,6 +48,39 @@ DWORD TryRangeLock(int fd)
     if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP)
         return ERROR_NOT_SUPPORTED;
     return win32::ErrorFromErrno(errno);
+}
+
+// Whether another open holds a lock of TryRangeLock's on the file at path:
+// asked of a file this user may only read, which it cannot lock itself.
+bool IsRangeLocked(const std::string& path)
+{
+    win32::Descriptor file(win32::OpenRegularFile(path, O_RDONLY | O_NOFOLLOW));
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    return file.Get() >= 0 && ::fcntl(file.Get(), F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
+// Opens the lock file of a folder that users and computers share for
+// writing, which its lock needs; a new one takes the folder's permissions,
+// so that a station run by any user that may write the folder can lock it.
+int OpenAcrossComputers(const std::string& path)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = win32::OpenRegularFile(path, O_RDWR | O_NOFOLLOW);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        fd = win32::OpenRegularFile(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            win32::ShareAsFolder(fd, std::filesystem::path(path).parent_path().string());
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+        // Made by another between the two opens: opened as it is.
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 // Whether path names the file open at fd: whoever held the lock between the
@@ -136,11 +173,15 @@ DWORD CFileLock::AcquireAcrossComputers(const CString& path)
 {
     Release();
     const std::string native = win32::NativePath(path.str());
-    // The hot folder is shared: what lies under the name is checked as in
-    // a folder among users.
-    const int fd = win32::OpenRegularFile(native, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return win32::ErrorFromErrno(errno);
+    const int fd = OpenAcrossComputers(native);
+    if (fd < 0) {
+        const int error = errno;
+        // Another user's lock file, which this user may not write: whether
+        // a live station holds it is asked, not guessed.
+        if ((error == EACCES || error == EPERM) && IsRangeLocked(native))
+            return ERROR_LOCK_VIOLATION;
+        return win32::ErrorFromErrno(error);
+    }
     return Keep(fd, native, TryRangeLock(fd));
 }
 

@@ -42,9 +42,11 @@ public:
     DWORD AcquireAmongUsers(const CString& path);
     // The same with a lock that a network file system carries to its
     // server, so that it keeps out processes of other computers too (a
-    // byte-range lock of the whole file; the file is made when missing and
-    // opened for writing, which such a lock needs). ERROR_NOT_SUPPORTED when
-    // the file system carries no locks.
+    // byte-range lock of the whole file; the file is made when missing,
+    // with the folder's permissions and group, and opened for writing,
+    // which such a lock needs). ERROR_LOCK_VIOLATION also when this user
+    // may only read the file and another holds its lock;
+    // ERROR_NOT_SUPPORTED when the file system carries no locks.
     DWORD AcquireAcrossComputers(const CString& path);
 
     bool IsHeld() const { return m_fd >= 0; }

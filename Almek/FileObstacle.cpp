@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,32 +10,47 @@
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/system_info.h"
 
 namespace {
 
-// What lies at path when it is not a regular file; empty otherwise (also
-// when nothing is there).
-CString KindInTheWay(const std::string& path)
+using Kind = ObstacleFacts::Kind;
+using Mark = ObstacleFacts::Mark;
+
+Kind KindOf(mode_t mode)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
-        return {};
-    if (S_ISDIR(st.st_mode))
-        return u"a directory";
-    if (S_ISLNK(st.st_mode))
-        return u"a symbolic link";
-    if (S_ISFIFO(st.st_mode))
-        return u"a pipe";
-    if (S_ISSOCK(st.st_mode))
-        return u"a socket";
-    return u"a device file";
+    if (S_ISREG(mode))
+        return Kind::File;
+    if (S_ISDIR(mode))
+        return Kind::Directory;
+    if (S_ISLNK(mode))
+        return Kind::Link;
+    if (S_ISFIFO(mode))
+        return Kind::Pipe;
+    return S_ISSOCK(mode) ? Kind::Socket : Kind::Device;
 }
 
-bool IsRegularFile(const std::string& path)
+Mark MarkOf(const struct statx& st)
 {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const auto marks = st.stx_attributes_mask & st.stx_attributes;
+    if (marks & STATX_ATTR_IMMUTABLE)
+        return Mark::Immutable;
+    return (marks & STATX_ATTR_APPEND) ? Mark::AppendOnly : Mark::None;
 }
+
+bool Look(const std::string& path, struct statx& st)
+{
+    return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_UID, &st) == 0;
+}
+
+// Whether this process, as it runs (its effective user and groups), may
+// do what mode asks at path.
+bool MayDo(const std::string& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+CString UserNamed(unsigned int uid) { return CString(win32::UserNameOf(uid).c_str()); }
 
 CString ReasonOf(DWORD error)
 {
@@ -44,36 +60,100 @@ CString ReasonOf(DWORD error)
     return CString(reason.c_str());
 }
 
+CString KindText(Kind kind)
+{
+    switch (kind) {
+    case Kind::Directory: return u"a directory";
+    case Kind::Link: return u"a symbolic link";
+    case Kind::Pipe: return u"a pipe";
+    case Kind::Socket: return u"a socket";
+    default: return u"a device file";
+    }
+}
+
+CString MarkText(Mark mark) { return mark == Mark::Immutable ? u"immutable" : u"append-only"; }
+
+CString UnmarkRemedy(Mark mark)
+{
+    return mark == Mark::Immutable ? u"remove that mark (chattr -i)" : u"remove that mark (chattr -a)";
+}
+
+CString ModeText(unsigned int mode)
+{
+    CString text;
+    text.Format(u"%04o", mode & 07777);
+    return text;
+}
+
+// Why this user was refused: a mark holds whoever asks; then the file's
+// permissions, then the folder's.
+FileObstacle ExplainRefusal(const ObstacleFacts& facts)
+{
+    if (facts.kind == Kind::File && facts.fileMark != Mark::None)
+        return {u"the file there is marked " + MarkText(facts.fileMark), UnmarkRemedy(facts.fileMark)};
+    if (facts.folderMark != Mark::None)
+        return {facts.folder + u" is marked " + MarkText(facts.folderMark), UnmarkRemedy(facts.folderMark)};
+    if (facts.kind == Kind::File && !facts.fileUsable)
+        return {u"the file there is the user " + facts.fileOwner + u"'s, and this user (" + facts.user +
+                    u") may not read and write it",
+                u"let this user read and write it"};
+    if (!facts.folderWritable)
+        return {u"this user (" + facts.user + u") may not make files in " + facts.folder + u" (the user " +
+                    facts.folderOwner + u"'s folder, mode " + ModeText(facts.folderMode) + u")",
+                u"let this user write to that folder"};
+    return {ReasonOf(ERROR_ACCESS_DENIED), u"let this user reach " + facts.folder + u" and write to it"};
+}
+
 } // namespace
+
+ObstacleFacts ReadObstacleFacts(const CString& path)
+{
+    ObstacleFacts facts;
+    facts.folder = GetPathFolder(path);
+    if (facts.folder.IsEmpty())
+        facts.folder = u".";
+    facts.user = UserNamed(::geteuid());
+    const std::string native = win32::NativePath(path.str());
+    const std::string folder = win32::NativePath(facts.folder.str());
+    struct statx st {};
+    if (Look(native, st)) {
+        facts.kind = KindOf(st.stx_mode);
+        facts.fileMark = MarkOf(st);
+        facts.fileOwner = UserNamed(st.stx_uid);
+        facts.fileUsable = MayDo(native, R_OK | W_OK);
+    }
+    if (Look(folder, st)) {
+        facts.folderOwner = UserNamed(st.stx_uid);
+        facts.folderMode = st.stx_mode;
+        facts.folderMark = MarkOf(st);
+        facts.folderWritable = MayDo(folder, W_OK | X_OK);
+    }
+    return facts;
+}
+
+FileObstacle ExplainFileObstacle(const ObstacleFacts& facts, DWORD error)
+{
+    if (facts.kind != Kind::Nothing && facts.kind != Kind::File)
+        return {KindText(facts.kind) + u" stands under that name instead of a file", u"remove it"};
+    const CString& folder = facts.folder;
+    switch (error) {
+    case ERROR_ACCESS_DENIED: return ExplainRefusal(facts);
+    case ERROR_WRITE_PROTECT: return {folder + u" is on a read-only file system", u"make it writable again"};
+    case ERROR_DISK_FULL:
+        return {u"the disk of " + folder + u" is full (no space or no free file entry left)", u"make room on it"};
+    case ERROR_NOT_SUPPORTED:
+        return {u"the file system of " + folder +
+                    u" gives no locks (a share mounted without them, or one whose lock service is not running)",
+                u"mount it with locks, or start its lock service"};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return {folder + u" is not there, or is no folder", u"make that folder"};
+    default: return {ReasonOf(error), u"have " + folder + u" and its disk checked"};
+    }
+}
 
 FileObstacle DescribeFileObstacle(const CString& path, DWORD error)
 {
-    const std::string native = win32::NativePath(path.str());
-    CString folder = GetPathFolder(path);
-    if (folder.IsEmpty())
-        folder = u".";
-    if (const CString kind = KindInTheWay(native); !kind.IsEmpty())
-        return {kind + u" stands under that name instead of a file", u"remove it"};
-    switch (error) {
-    case ERROR_ACCESS_DENIED:
-        if (IsRegularFile(native))
-            return {u"the file there may not be opened by this user (it may be another user's)",
-                    u"remove it, or let this user read and write it"};
-        return {u"this user may not make files in " + folder, u"let this user write to that folder"};
-    case ERROR_WRITE_PROTECT:
-        return {folder + u" is on a read-only file system", u"make it writable again"};
-    case ERROR_DISK_FULL:
-        return {u"the disk of " + folder + u" is full (no space or no free file entry left)",
-                u"make room on it"};
-    case ERROR_NOT_SUPPORTED:
-        return {u"the file system of " + folder + u" keeps no locks (a share mounted without them)",
-                u"mount it with locks"};
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return {folder + u" is not there, or is no folder", u"make that folder"};
-    default:
-        return {ReasonOf(error), {}};
-    }
+    return ExplainFileObstacle(ReadObstacleFacts(path), error);
 }
 
 CString FileObstacle::RemedySentence(const CString& rest) const

@@ -1,6 +1,7 @@
 // What keeps the station from making, opening or locking a file of its own
-// in a folder that others share (a lock file, a record), in words an
-// operator can act on: what stands in the way, and what to do about it.
+// in a folder that others share (a lock file, a record, a printed file's
+// new place), in words an operator can act on: what stands in the way, and
+// what to do about it.
 #pragma once
 
 #include "platform/mfc/cstring.h"
@@ -10,8 +11,7 @@ struct FileObstacle {
     // "a directory stands under that name", "... is on a read-only file
     // system"; the system's reason when nothing more is known.
     CString what;
-    // "remove it", "make room on its disk"; empty when nothing is known
-    // that would help.
+    // "remove it", "make room on it".
     CString remedy;
 
     // The remedy as a sentence of its own, "Remove it" + rest; empty when
@@ -19,7 +19,40 @@ struct FileObstacle {
     CString RemedySentence(const CString& rest = {}) const;
 };
 
-// path: the file that could not be made, opened or locked; error: the Win32
-// code of that failure. Whatever stands at path itself (anything but a
-// regular file) is named first, as it explains most failures.
+// What can be seen at a path and its folder that explains a failure there.
+struct ObstacleFacts {
+    enum class Kind { Nothing, File, Directory, Link, Pipe, Socket, Device };
+    // A mark that keeps a file or folder from every change, whoever asks.
+    enum class Mark { None, Immutable, AppendOnly };
+
+    // The folder, as the path names it ("." for a bare name).
+    CString folder;
+    // This process's user.
+    CString user;
+
+    // What lies at the path itself; for a file, its mark, whose it is and
+    // whether this user may read and write it.
+    Kind kind = Kind::Nothing;
+    Mark fileMark = Mark::None;
+    CString fileOwner;
+    bool fileUsable = true;
+
+    // The folder's owner, permission bits and mark, and whether this user
+    // may make and remove names in it.
+    CString folderOwner;
+    unsigned int folderMode = 0;
+    Mark folderMark = Mark::None;
+    bool folderWritable = true;
+};
+
+// Looks at path and its folder as they are now.
+ObstacleFacts ReadObstacleFacts(const CString& path);
+
+// Explains error, the Win32 code of the failure to make, open or lock the
+// file at the path the facts are of. Whatever stands at the path itself
+// (anything but a regular file) is named first, as it explains most
+// failures; a mark before permissions, as it holds whatever they say.
+FileObstacle ExplainFileObstacle(const ObstacleFacts& facts, DWORD error);
+
+// ExplainFileObstacle of the facts at path as they are now.
 FileObstacle DescribeFileObstacle(const CString& path, DWORD error);

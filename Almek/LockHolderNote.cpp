@@ -55,3 +55,13 @@ LockHolder ReadLockHolder(const CString& path)
         holder.computer = Wide(note.substr(space + 1));
     return holder;
 }
+
+CString DescribeLockHolder(const LockHolder& holder)
+{
+    if (holder.process.IsEmpty())
+        return {};
+    CString text = u"process " + holder.process;
+    if (!holder.computer.IsEmpty())
+        text += u" on the computer \"" + holder.computer + u"\"";
+    return text;
+}

@@ -20,3 +20,7 @@ struct LockHolder {
 
 // The holder the note in the file at path names.
 LockHolder ReadLockHolder(const CString& path);
+
+// The holder as a refusal names it: "process 4242", with ' on the computer
+// "host"' when the note names one; empty when the note names no process.
+CString DescribeLockHolder(const LockHolder& holder);

@@ -37,18 +37,7 @@ std::u16string ComputerName()
     return wide;
 }
 
-std::u16string UserName()
-{
-    const uid_t uid = ::geteuid();
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return Utf8ToWide(found->pw_name);
-    // A user without an entry in the password database (common in
-    // containers) is known by its number.
-    return Utf8ToWide(std::to_string(uid));
-}
+std::u16string UserName() { return win32::UserNameOf(::geteuid()); }
 
 // Copies text with its terminator when it fits. Computer-name convention:
 // size out is the length without the terminator, or the needed length with it.
@@ -117,3 +106,15 @@ BOOL GetComputerNameExW(COMPUTER_NAME_FORMAT format, LPWSTR buffer, DWORD* size)
 }
 BOOL GetUserNameW(LPWSTR buffer, DWORD* size) { return CopyUserName(UserName(), buffer, size); }
 BOOL GetUserNameA(LPSTR buffer, DWORD* size) { return CopyUserName(WideToAnsi(UserName()), buffer, size); }
+
+std::u16string win32::UserNameOf(unsigned int uid)
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return Utf8ToWide(found->pw_name);
+    // A user without an entry in the password database (common in
+    // containers) is known by its number.
+    return Utf8ToWide(std::to_string(uid));
+}

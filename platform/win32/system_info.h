@@ -1,6 +1,8 @@
 // The names of this computer and of the user running the station.
 #pragma once
 
+#include <string>
+
 #include "platform/win32/types.h"
 
 inline constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
@@ -34,3 +36,9 @@ BOOL GetComputerNameExW(COMPUTER_NAME_FORMAT format, LPWSTR buffer, DWORD* size)
 // ERROR_INSUFFICIENT_BUFFER).
 BOOL GetUserNameW(LPWSTR buffer, DWORD* size);
 BOOL GetUserNameA(LPSTR buffer, DWORD* size);
+
+namespace win32 {
+// The login name of the user with that id; its number when the password
+// database has no entry for it (common in containers).
+std::u16string UserNameOf(unsigned int uid);
+} // namespace win32

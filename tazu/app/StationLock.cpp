@@ -41,7 +41,7 @@ CString FileNameOf(CString name)
 
 CString HeldText(const LockHolder& holder)
 {
-    const CString process = holder.process.IsEmpty() ? CString() : u"process " + holder.process;
+    const CString process = DescribeLockHolder(holder);
     const CString known = process.IsEmpty() ? CString() : u" (" + process + u")";
     return u"Another station runs on this computer under the name " + DescribeStationName() + known +
            u". Two stations of one name would give back each other's jobs; this one does not start. End the other "

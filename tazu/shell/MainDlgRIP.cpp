@@ -59,8 +59,10 @@ CMainDlg_RIP::CMainDlg_RIP(QWidget* parent) : CMainDlg_Base(parent)
     m_ripTask = std::make_unique<CRIPTask>(this);
     ConnectHotTask(*m_hotTask, *this);
     ConnectRIPTask(*m_ripTask, *this);
-    connect(m_hotTask.get(), &CHotTask::notice, this, [this](const QString& text) { m_monitor->AddNotice(text); });
-    connect(m_ripTask.get(), &CRIPTask::notice, this, [this](const QString& text) { m_monitor->AddNotice(text); });
+    connect(m_hotTask.get(), &CHotTask::notice, m_monitor, &CPageMonitorDlg::AddNotice);
+    connect(m_hotTask.get(), &CHotTask::noticeEnded, m_monitor, &CPageMonitorDlg::EndNotice);
+    connect(m_ripTask.get(), &CRIPTask::notice, m_monitor, &CPageMonitorDlg::AddNotice);
+    connect(m_ripTask.get(), &CRIPTask::noticeEnded, m_monitor, &CPageMonitorDlg::EndNotice);
     connect(m_hotTask.get(), &CHotTask::refused, this, &CMainDlg_RIP::OnHotRefused);
     BuildControls();
     BuildMenu();

@@ -1,5 +1,7 @@
 #include "tazu/shell/PageMonitorDlg.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -148,12 +150,31 @@ void CPageMonitorDlg::ClearMonitor()
     UpdateData();
 }
 
-void CPageMonitorDlg::AddNotice(const QString& text)
+void CPageMonitorDlg::AddNotice(const QString& key, const QString& text)
 {
     qWarning("%s", qPrintable(text));
-    m_notices.append(text);
+    if (!key.isEmpty())
+        EndNotice(key);
+    m_notices.append({key, text});
     if (m_notices.size() > kNoticesShown)
         m_notices.removeFirst();
     m_noticesCtl->show();
-    m_noticesCtl->SetNotices(m_notices);
+    m_noticesCtl->SetNotices(GetNotices());
+}
+
+void CPageMonitorDlg::EndNotice(const QString& key)
+{
+    const auto at = std::find_if(m_notices.begin(), m_notices.end(), [&](const auto& n) { return n.first == key; });
+    if (at == m_notices.end())
+        return;
+    m_notices.erase(at);
+    m_noticesCtl->SetNotices(GetNotices());
+}
+
+QStringList CPageMonitorDlg::GetNotices() const
+{
+    QStringList texts;
+    for (const auto& [key, text] : m_notices)
+        texts.append(text);
+    return texts;
 }

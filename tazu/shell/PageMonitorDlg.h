@@ -58,11 +58,16 @@ public:
     void ClearMonitor();
     // Shows something the operator must know about the hot folders below
     // the page, with the notices before it, and writes it to the standard
-    // error output (where a station without a display is watched). The
+    // error output (where a station without a display is watched). key
+    // names its cause: a notice of a key told before replaces that one and
+    // becomes the newest; an empty key is an event's, which stays. The
     // notices never change the window's size: a long one is wrapped, and
     // what does not fit is scrolled to, and in the tool tip.
-    void AddNotice(const QString& text);
-    const QStringList& GetNotices() const { return m_notices; }
+    void AddNotice(const QString& key, const QString& text);
+    // Withdraws the notice of key: its cause has ended.
+    void EndNotice(const QString& key);
+    // The notices shown, oldest first.
+    QStringList GetNotices() const;
 
 private:
     void BuildControls();
@@ -77,7 +82,8 @@ private:
     QLabel* m_sourceLabel = nullptr;
     QLabel* m_sentByLabel = nullptr;
     QLabel* m_sentAtLabel = nullptr;
-    QStringList m_notices;
+    // The notices in force, oldest first, with their keys.
+    QList<QPair<QString, QString>> m_notices;
     CNoticesCtl* m_noticesCtl = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "tazu/foundation/StationName.h"
 #include "tazu/foundation/TestKillPoint.h"
 #include "tazu/task/HotTaskThread.h"
+#include "tazu/task/NoticeKey.h"
 
 void CHotTask::CMyThread::ClaimOldest()
 {
@@ -57,7 +58,8 @@ bool CHotTask::CMyThread::ClaimFile(PENDING& pending)
         TellRecordKept(claimedPath, why);
         return false;
     }
-    m_task.m_recordsKeptTold.erase(claimedPath);
+    if (m_task.m_recordsKeptTold.erase(claimedPath))
+        emit m_task.noticeEnded(NoticeKey("record", claimedPath));
     if (!MoveFileW(foundPath, claimedPath))
         return false;
     source.SetCurrentPath(claimedPath);
@@ -72,11 +74,25 @@ void CHotTask::CMyThread::TellRecordKept(const CString& claimedPath, const CStri
     if (!m_task.m_recordsKeptTold.insert(claimedPath).second)
         return;
     const CString name = GetPathFileName(claimedPath).Mid(GetClaimPrefix().GetLength());
-    emit m_task.notice(QStringLiteral("The file \"%1\" in %2 is not taken: this station's record that it printed a "
+    emit m_task.notice(NoticeKey("record", claimedPath),
+                       QStringLiteral("The file \"%1\" in %2 is not taken: this station's record that it printed a "
                                       "file of that name before cannot be removed from \"%3\": %4. The file waits "
                                       "until the record can be removed.")
                            .arg(name.ToQString(), GetPathFolder(claimedPath).ToQString(),
                                 GetPrintedRecordFolder().ToQString(), why.ToQString()));
+}
+
+void CHotTask::CMyThread::EndRecordsKeptOfGoneFiles()
+{
+    const int prefixLength = GetClaimPrefix().GetLength();
+    std::erase_if(m_task.m_recordsKeptTold, [&](const CString& claimedPath) {
+        const CString foundPath =
+            AddPathSeparator(GetPathFolder(claimedPath)) + GetPathFileName(claimedPath).Mid(prefixLength);
+        if (GetFileAttributesW(foundPath) != INVALID_FILE_ATTRIBUTES)
+            return false;
+        emit m_task.noticeEnded(NoticeKey("record", claimedPath));
+        return true;
+    });
 }
 
 const CString& CHotTask::CMyThread::GetClaimPrefix()

@@ -42,11 +42,16 @@ void CHotTask::CState::Forget(const CString& name)
     m_files.erase(name);
 }
 
-void CHotTask::CState::EndPass()
+std::vector<std::string> CHotTask::CState::EndPass()
 {
     std::erase_if(m_files, [](const auto& item) { return !item.second.seen; });
     // A file that went and comes again is told of again.
+    std::vector<std::string> ended;
+    for (const auto& [name, seen] : m_told)
+        if (!seen)
+            ended.push_back(name);
     std::erase_if(m_told, [](const auto& item) { return !item.second; });
+    return ended;
 }
 
 bool CHotTask::CState::TellOnce(const std::string& name)

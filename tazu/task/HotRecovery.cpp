@@ -8,48 +8,19 @@
 #include <sys/stat.h>
 
 #include "Almek/FileHelpers.h"
-#include "Almek/FileObstacle.h"
-#include "Almek/LockHolderNote.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 #include "platform/win32/find_file.h"
 #include "platform/win32/folder_search.h"
 #include "tazu/foundation/ClaimDisposal.h"
 #include "tazu/foundation/LiveClaims.h"
-#include "tazu/foundation/StationName.h"
 #include "tazu/task/HotTaskThread.h"
+#include "tazu/task/NoticeKey.h"
 
 namespace {
 
 // The names shown in the notice; the count says how many there were.
 constexpr int kNamesShown = 10;
-
-CString FolderLockHeldText(const CString& folderPath, const CString& lockName, const LockHolder& holder)
-{
-    CString heldBy = u"by a station on this computer or on another computer given the same name";
-    CString endIt = u"End the other station";
-    if (!holder.process.IsEmpty()) {
-        CString process = u"process " + holder.process;
-        if (!holder.computer.IsEmpty())
-            process += u" on the computer \"" + holder.computer + u"\"";
-        heldBy = u"by " + process;
-        endIt += u" (" + process + u")";
-    }
-    return u"Another station named " + DescribeStationName() + u" watches the hot folder " + folderPath +
-           u": its lock \"" + lockName + u"\" there is held " + heldBy +
-           u". Two stations of one name would give back each other's jobs; this one ends. " + endIt + u", or " +
-           kRenameStationAdvice + u".";
-}
-
-CString FolderUnlockedText(const CString& folderPath, const CString& lockName, const FileObstacle& obstacle)
-{
-    return u"The hot folder " + folderPath + u" is used without this station's lock \"" + lockName +
-           u"\" there: " + obstacle.what + u". A station named " + DescribeStationName() +
-           u" on another computer sharing the folder would not be noticed there, and the two would give back "
-           u"each other's jobs. " +
-           (obstacle.remedy.IsEmpty() ? CString(u"The station tries again at every pass.")
-                                      : obstacle.RemedySentence(u"; the station tries again at every pass"));
-}
 
 } // namespace
 
@@ -61,12 +32,15 @@ CHotTask::CMyThread::Access CHotTask::CMyThread::TakeFolder(const CHotFolder& fo
     struct stat st {};
     if (::stat(win32::NativePath(folderPath.str()).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return Access::Unreadable;
-    // Without a claim prefix nothing is claimed here, nor given back.
-    const CString& prefix = GetClaimPrefix();
-    if (prefix.IsEmpty())
-        return Access::Taken;
-
     const FOLDER_ID id{st.st_dev, st.st_ino};
+    // A folder switched off is left alone: neither locked nor told of.
+    if (!folder.enabled) {
+        LeaveFolder(id, folderPath);
+        return Access::Disabled;
+    }
+    // Without a claim prefix nothing is claimed here, nor given back.
+    if (GetClaimPrefix().IsEmpty())
+        return Access::Taken;
     TAKEN_FOLDER& taken = m_task.m_taken[id];
     if (!taken.lock || !taken.lock->IsHeld()) {
         if (!LockFolder(taken, folderPath)) {
@@ -74,40 +48,29 @@ CHotTask::CMyThread::Access CHotTask::CMyThread::TakeFolder(const CHotFolder& fo
             return Access::Refused;
         }
     }
-    if (!taken.recovered) {
-        // A folder scanned no more still gets its files back.
-        std::vector<CString> walked{ResolvePath(folderPath)};
-        WalkFolder(folder, folderPath, walked, [&](const CString& path) { GiveBackIn(folder, path, givenBack); });
-        // A stop in the middle leaves the rest to the next pass.
-        taken.recovered = !IsStopping();
-    }
+    if (!taken.recovered)
+        Recover(folder, folderPath, taken, givenBack);
     return Access::Taken;
 }
 
-bool CHotTask::CMyThread::LockFolder(TAKEN_FOLDER& taken, const CString& folderPath)
+void CHotTask::CMyThread::Recover(const CHotFolder& folder, const CString& folderPath, TAKEN_FOLDER& taken,
+                                  QStringList& givenBack)
 {
-    if (!taken.lock)
-        taken.lock = std::make_unique<CFileLock>();
-    const CString& prefix = GetClaimPrefix();
-    const CString lockName = prefix.Left(prefix.GetLength() - 1) + u".lock";
-    const CString lockPath = folderPath + lockName;
-    const DWORD error = taken.lock->AcquireAcrossComputers(lockPath);
-    if (error == ERROR_SUCCESS) {
-        taken.lock->WriteNote(MakeLockHolderNote(true));
-        taken.unlockedTold = false;
-        return true;
-    }
-    if (error == ERROR_LOCK_VIOLATION) {
-        emit m_task.refused(FolderLockHeldText(folderPath, lockName, ReadLockHolder(lockPath)).ToQString());
-        return false;
-    }
-    // Printed there all the same, as the lock only guards against a
-    // mistake; but the operator must know that it does not.
-    if (!taken.unlockedTold) {
-        taken.unlockedTold = true;
-        emit m_task.notice(FolderUnlockedText(folderPath, lockName, DescribeFileObstacle(lockPath, error)).ToQString());
-    }
-    return true;
+    // A folder scanned no more still gets its files back.
+    std::set<CString> kept;
+    std::vector<CString> walked{ResolvePath(folderPath)};
+    WalkFolder(folder, folderPath, walked,
+               [&](const CString& path) { GiveBackIn(folder, path, taken.kept, kept, givenBack); });
+    // A stop in the middle leaves the rest to the next pass.
+    if (IsStopping())
+        return;
+    for (const CString& path : taken.kept)
+        if (!kept.contains(path))
+            emit m_task.noticeEnded(NoticeKey("claim", path));
+    // A file that keeps its claim is tried again at every pass, so that it
+    // goes once whatever kept it is mended.
+    taken.recovered = kept.empty();
+    taken.kept = std::move(kept);
 }
 
 void CHotTask::CMyThread::TellGivenBack(const QStringList& givenBack)
@@ -117,13 +80,15 @@ void CHotTask::CMyThread::TellGivenBack(const QStringList& givenBack)
     QStringList shown = givenBack.mid(0, kNamesShown);
     if (givenBack.size() > kNamesShown)
         shown.append(QStringLiteral("..."));
-    emit m_task.notice(QStringLiteral("%1 job file(s) this station had claimed when it was last stopped went back "
+    emit m_task.notice(QString(),
+                       QStringLiteral("%1 job file(s) this station had claimed when it was last stopped went back "
                                       "to their hot folders to be printed: %2")
                            .arg(givenBack.size())
                            .arg(shown.join(QStringLiteral(", "))));
 }
 
-void CHotTask::CMyThread::GiveBackIn(const CHotFolder& folder, const CString& folderPath, QStringList& givenBack)
+void CHotTask::CMyThread::GiveBackIn(const CHotFolder& folder, const CString& folderPath,
+                                     const std::set<CString>& told, std::set<CString>& kept, QStringList& givenBack)
 {
     const CString& prefix = GetClaimPrefix();
     win32::FolderSearch search(folderPath + prefix + u"*");
@@ -150,7 +115,18 @@ void CHotTask::CMyThread::GiveBackIn(const CHotFolder& folder, const CString& fo
             givenBack.append(GetPathFileName(result.path).ToQString());
         else if (result.outcome == SourceDisposal::Outcome::Failed ||
                  result.outcome == SourceDisposal::Outcome::Refused)
-            emit m_task.notice(QStringLiteral("The file \"%1\" in %2 keeps this station's claim: %3")
-                                   .arg(name.ToQString(), folderPath.ToQString(), result.reason.ToQString()));
+            TellClaimKept(disposal.currentPath, result.reason, told, kept);
     }
+}
+
+void CHotTask::CMyThread::TellClaimKept(const CString& claimedPath, const CString& why, const std::set<CString>& told,
+                                        std::set<CString>& kept)
+{
+    kept.insert(claimedPath);
+    if (told.contains(claimedPath))
+        return;
+    emit m_task.notice(NoticeKey("claim", claimedPath),
+                       QStringLiteral("The file \"%1\" in %2 keeps this station's claim: %3")
+                           .arg(GetPathFileName(claimedPath).ToQString(),
+                                AddPathSeparator(GetPathFolder(claimedPath)).ToQString(), why.ToQString()));
 }

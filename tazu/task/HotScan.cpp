@@ -90,6 +90,7 @@ int CHotTask::CMyThread::RunPass()
                 ScanFolder(folder);
         }
         TellGivenBack(givenBack);
+        EndRecordsKeptOfGoneFiles();
         // What was built before the refusal stays pending: it is claimed by
         // nobody, as this station is to end.
         if (!refused && !IsStopping())
@@ -195,5 +196,5 @@ void CHotTask::CMyThread::ScanFiles(const CHotFolder& folder, const CString& fol
         }
     }
     // Also after a stop: files not reached count as new in the next pass.
-    state.EndPass();
+    EndUntakable(state, folderPath);
 }

@@ -125,8 +125,13 @@ signals:
     // true for a moment; a new pass is started by the owner's next cycle.
     void finished();
     // Something the operator must be told, once: claims given back at the
-    // start, files that cannot be taken.
-    void notice(const QString& text);
+    // start, files that cannot be taken. key names what the notice is of
+    // (a file, a folder's lock), so that a later notice of it replaces it
+    // and noticeEnded withdraws it once it is no longer so; empty for an
+    // event, which stays told.
+    void notice(const QString& key, const QString& text);
+    // What the notice of key told is no longer so.
+    void noticeEnded(const QString& key);
     // Another station of this station's name holds a hot folder's lock:
     // this one must end. The pass that finds it stops there, before it
     // touches anything of that folder.
@@ -197,6 +202,8 @@ private:
         // The operator was told that the lock cannot be had, and it was
         // not had since.
         bool unlockedTold = false;
+        // The claimed files told of as keeping their claims.
+        std::set<CString> kept;
     };
     std::map<FOLDER_ID, TAKEN_FOLDER> m_taken;
 };

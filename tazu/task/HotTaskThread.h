@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ public:
     void RecordFile(const CString& name, const FILE_FACTS& facts);
     // The file is gone or changed: it counts as new when it is seen again.
     void Forget(const CString& name);
-    // Forgets every file this pass did not see.
-    void EndPass();
+    // Forgets every file this pass did not see. Returns the names of the
+    // files told of that this pass did not tell of again: gone, renamed,
+    // changed or taken.
+    std::vector<std::string> EndPass();
     // Whether the operator is yet to be told of the file that cannot be
     // taken (name as the folder holds it): true once while it stays.
     bool TellOnce(const std::string& name);
@@ -89,6 +92,8 @@ private:
         Unreadable,
         // Another station of this name holds its lock.
         Refused,
+        // Switched off: left alone.
+        Disabled,
     };
     // Takes the folder for this station before its claims are touched: its
     // lock, then, once per folder, the claims an earlier run left there
@@ -98,9 +103,28 @@ private:
     // cannot be had (the folder is used without it then, and the lock is
     // tried again at the next pass). False when another holds it: refused.
     bool LockFolder(TAKEN_FOLDER& taken, const CString& folderPath);
+    // Lets go of the folder of that identity, its lock and what was told
+    // of it, when this task has taken it.
+    void LeaveFolder(const FOLDER_ID& id, const CString& folderPath);
+    // Where the folder's lock of this station's name lies.
+    CString FolderLockPath(const CString& folderPath);
     // Tells what the pass gave back, once.
     void TellGivenBack(const QStringList& givenBack);
-    void GiveBackIn(const CHotFolder& folder, const CString& folderPath, QStringList& givenBack);
+    // Gives back, once per folder until none keeps its claim, what an
+    // earlier run left claimed in the folder and below it.
+    void Recover(const CHotFolder& folder, const CString& folderPath, TAKEN_FOLDER& taken, QStringList& givenBack);
+    // Disposes of the claims left in one folder. told: the files told of
+    // as keeping their claims; kept: where those that keep it now go.
+    void GiveBackIn(const CHotFolder& folder, const CString& folderPath, const std::set<CString>& told,
+                    std::set<CString>& kept, QStringList& givenBack);
+    // Tells once that the file keeps its claim, and why.
+    void TellClaimKept(const CString& claimedPath, const CString& why, const std::set<CString>& told,
+                       std::set<CString>& kept);
+    // The key of the notice of a file the scan cannot take.
+    static QString UntakableKey(const CString& folderPath, const std::string& name);
+    // Ends the pass of the folder's state, withdrawing the notices of the
+    // files that are no longer as they were told of.
+    void EndUntakable(CState& state, const CString& folderPath);
     // Tells of the files of the folder the scan cannot take by their names.
     void TellUnreadableNames(CState& state, const CString& folderPath);
     // Whether the file can take the claim prefix; told once when not.
@@ -113,6 +137,9 @@ private:
     // Tells once that the file claimed at claimedPath is not taken while
     // this station's record of an earlier print under that name stays.
     void TellRecordKept(const CString& claimedPath, const CString& why);
+    // Withdraws what was told of records kept for files that have gone
+    // from their hot folders since.
+    void EndRecordsKeptOfGoneFiles();
     // Empty while the computer has no name a claim can carry.
     const CString& GetClaimPrefix();
 

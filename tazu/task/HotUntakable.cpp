@@ -7,6 +7,7 @@
 #include "platform/win32/find_file.h"
 #include "platform/win32/unicode.h"
 #include "tazu/task/HotTaskThread.h"
+#include "tazu/task/NoticeKey.h"
 
 namespace {
 
@@ -24,6 +25,18 @@ bool LooksLikeJob(const std::string& name)
 
 } // namespace
 
+QString CHotTask::CMyThread::UntakableKey(const CString& folderPath, const std::string& name)
+{
+    // By the name's bytes: names that are no valid text differ there only.
+    return NoticeKey("file", folderPath) + QString::fromLatin1(QByteArray::fromStdString(name).toPercentEncoding());
+}
+
+void CHotTask::CMyThread::EndUntakable(CState& state, const CString& folderPath)
+{
+    for (const std::string& name : state.EndPass())
+        emit m_task.noticeEnded(UntakableKey(folderPath, name));
+}
+
 void CHotTask::CMyThread::TellUnreadableNames(CState& state, const CString& folderPath)
 {
     for (const std::string& name : FindUnaddressableNames(folderPath)) {
@@ -33,6 +46,7 @@ void CHotTask::CMyThread::TellUnreadableNames(CState& state, const CString& fold
         const QString shown = QString::fromStdU16String(Utf8ToWide(name));
         const bool readable = WideToUtf8(Utf8ToWide(name)) == name;
         emit m_task.notice(
+            UntakableKey(folderPath, name),
             QStringLiteral("The file \"%1\" in %2 is not taken: its name %3. Rename it to have it printed.")
                 .arg(shown, folderPath.ToQString(),
                      readable ? QStringLiteral("holds a backslash") : QStringLiteral("is not valid UTF-8")));
@@ -47,7 +61,8 @@ bool CHotTask::CMyThread::CanClaim(CState& state, const CString& folderPath, con
         return true;
     const std::string key = name.ToUtf8();
     if (state.TellOnce(key))
-        emit m_task.notice(QStringLiteral("The file \"%1\" in %2 is not taken: its name is too long to be "
+        emit m_task.notice(UntakableKey(folderPath, key),
+                           QStringLiteral("The file \"%1\" in %2 is not taken: its name is too long to be "
                                           "claimed (%3 bytes, at most %4 here). Rename it to have it printed.")
                                .arg(name.ToQString(), folderPath.ToQString())
                                .arg(key.size())
@@ -62,7 +77,8 @@ void CHotTask::CMyThread::TellRefused(CState& state, const CString& folderPath, 
     // changed waits a pass first and so is told of again.
     if (!state.TellOnce(name.ToUtf8()))
         return;
-    emit m_task.notice(QStringLiteral("The file \"%1\" in %2 cannot be printed: %3. It is left where it is; "
+    emit m_task.notice(UntakableKey(folderPath, name.ToUtf8()),
+                       QStringLiteral("The file \"%1\" in %2 cannot be printed: %3. It is left where it is; "
                                       "replace it with a good file to have it printed.")
                            .arg(name.ToQString(), folderPath.ToQString(), refusal.ToQString()));
 }

@@ -81,8 +81,11 @@ signals:
     void pageError(std::shared_ptr<CPage> pPage);
     void printerFinished();
     void printerError();
-    // Something the operator must be told, once.
-    void notice(const QString& text);
+    // Something the operator must be told, once, under a key that names
+    // its cause (as the hot-folder task's notices).
+    void notice(const QString& key, const QString& text);
+    // What the notice of key told is no longer so.
+    void noticeEnded(const QString& key);
 
 private:
     class CMyThread;

@@ -3,6 +3,7 @@
 #include "tazu/foundation/ImageSource.h"
 #include "tazu/foundation/PrintedRecord.h"
 #include "tazu/foundation/TestKillPoint.h"
+#include "tazu/task/NoticeKey.h"
 #include "tazu/task/RIPTaskThread.h"
 
 namespace {
@@ -32,10 +33,12 @@ void CRIPTask::CMyThread::RecordSourcePrinted()
         return;
     CString why;
     if (RecordPrinted(source->GetCurrentPath(), &why)) {
+        if (m_task.m_recordsFailTold)
+            emit m_task.noticeEnded(NoticeKey("records"));
         m_task.m_recordsFailTold = false;
     } else if (!m_task.m_recordsFailTold) {
         m_task.m_recordsFailTold = true;
-        emit m_task.notice(RecordFailureNotice(why));
+        emit m_task.notice(NoticeKey("records"), RecordFailureNotice(why));
     }
     TestKillPoint(KillStep::Recorded);
 }

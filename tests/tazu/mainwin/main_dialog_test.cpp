@@ -390,7 +390,7 @@ TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
         told.append(QStringLiteral("The file \"%1\" in %2 is not taken: its name is too long to be claimed "
                                    "(252 bytes, at most 244 here). Rename it to have it printed.")
                         .arg(LongFileName(i), kDemoHotFolder));
-        dialog.GetMonitor().AddNotice(told.back());
+        dialog.GetMonitor().AddNotice(QString(), told.back());
         SettleLayouts(&dialog);
         EXPECT_EQ(Text(dialog.minimumSize()), Text(smallest)) << "after notice " << i + 1;
         EXPECT_EQ(Text(dialog.size()), Text(smallest)) << "after notice " << i + 1;
@@ -431,8 +431,8 @@ TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
         dialog.resize(dialog.size() + QSize(0, c.taller));
         SettleLayouts(&dialog);
 
-        dialog.GetMonitor().AddNotice(DamagedFileNotice(0));
-        dialog.GetMonitor().AddNotice(c.newest);
+        dialog.GetMonitor().AddNotice(QString(), DamagedFileNotice(0));
+        dialog.GetMonitor().AddNotice(QString(), c.newest);
         SettleLayouts(&dialog);
         QPlainTextEdit* notices = NoticesOf(dialog);
         ASSERT_TRUE(notices);
@@ -458,7 +458,7 @@ TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
     CMainDlg_RIP& dialog = Open();
     ShrinkToSmallest(dialog);
     const QString notice = DamagedFileNotice(0);
-    dialog.GetMonitor().AddNotice(notice);
+    dialog.GetMonitor().AddNotice(QString(), notice);
     SettleLayouts(&dialog);
     QPlainTextEdit* notices = NoticesOf(dialog);
     ASSERT_TRUE(notices);

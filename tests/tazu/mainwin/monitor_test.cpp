@@ -112,7 +112,7 @@ TEST_F(MonitorTest, NoticesStayBelowThePageTheNewestLast)
     ASSERT_TRUE(notices);
     EXPECT_FALSE(notices->isVisible());
     for (int i = 1; i <= CPageMonitorDlg::kNoticesShown + 1; ++i)
-        monitor_.AddNotice(QStringLiteral("notice %1").arg(i));
+        monitor_.AddNotice(QString(), QStringLiteral("notice %1").arg(i));
     monitor_.ClearMonitor();
     EXPECT_TRUE(notices->isVisible());
     EXPECT_EQ(monitor_.GetNotices().size(), CPageMonitorDlg::kNoticesShown);

@@ -27,7 +27,7 @@ protected:
     void ListenForNotices()
     {
         QObject::connect(task_.get(), &CHotTask::notice, task_.get(),
-                         [this](const QString& text) { notices_.append(text); });
+                         [this](const QString&, const QString& text) { notices_.append(text); });
     }
 
     // The notices of one pass.

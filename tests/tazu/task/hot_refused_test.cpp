@@ -56,7 +56,7 @@ protected:
     {
         HotTest::SetUp();
         QObject::connect(task_.get(), &CHotTask::notice, task_.get(),
-                         [this](const QString& text) { notices_.append(text); });
+                         [this](const QString&, const QString& text) { notices_.append(text); });
     }
 
     void PutBytes(const std::string& name, const Bytes& bytes) { WriteFile((hot_.path() / name).string(), bytes); }

@@ -212,7 +212,7 @@ TEST_F(RIPTask, ARecordFolderThatTakesNoRecordIsToldOnceUntilItTakesOneAgain)
     ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
     MakeScriptedTask();
     QStringList notices;
-    QObject::connect(task_.get(), &CRIPTask::notice, task_.get(), [&](const QString& text) { notices.append(text); });
+    QObject::connect(task_.get(), &CRIPTask::notice, task_.get(), [&](const QString&, const QString& text) { notices.append(text); });
     const struct {
         bool usable;
         bool told;
