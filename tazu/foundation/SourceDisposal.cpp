@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+
 #include "Almek/FileHelpers.h"
+#include "Almek/FileObstacle.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
+#include "platform/win32/folder_sharing.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/messages.h"
 
@@ -44,6 +48,16 @@ CString LastErrorText(const WCHAR* what)
     return CString(what) + u": " + CString(SystemReasonText(GetLastError()));
 }
 
+// The failure to make path, with what stands in the way and what to do
+// about it when the folder refused it, as another user's folder does.
+CString ObstacleText(const CString& failure, const CString& path, DWORD error)
+{
+    if (error != ERROR_ACCESS_DENIED)
+        return failure + u": " + CString(SystemReasonText(error));
+    const FileObstacle obstacle = DescribeFileObstacle(path, error);
+    return failure + u": " + obstacle.what + u". " + obstacle.RemedySentence();
+}
+
 SourceDisposal::Result Failed(CString path, CString reason)
 {
     return {SourceDisposal::Outcome::Failed, std::move(path), std::move(reason)};
@@ -60,7 +74,7 @@ SourceDisposal::Result MoveWithoutReplacing(const CString& from, const CString& 
             return {success, target, {}};
         const DWORD error = GetLastError();
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
-            return Failed(from, LastErrorText(u"The file cannot be renamed to " + target));
+            return Failed(from, ObstacleText(u"The file cannot be renamed to " + target, target, error));
     }
     return Failed(from, u"No free name for " + name + u" in " + folder);
 }
@@ -172,9 +186,11 @@ SourceDisposal::Result SourceDisposal::Run() const
                     u"The hot folder moves printed files into a subfolder, but names no subfolder of "
                     u"its own; the file keeps its claimed name."};
         // Created outright rather than after a look: another source of the
-        // same folder may be making it at this moment.
-        if (!CreateDirectoryW(target, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return Failed(currentPath, LastErrorText(u"The subfolder " + target + u" cannot be created"));
+        // same folder may be making it at this moment. Stations run by
+        // other users move their printed files into it too.
+        if (!win32::MakeSharedFolder(win32::NativePath(target.str())) && errno != EEXIST)
+            return Failed(currentPath, ObstacleText(u"The subfolder " + target + u" cannot be created", target,
+                                                    win32::ErrorFromErrno(errno)));
         return MoveWithoutReplacing(currentPath, target, name, Outcome::Moved);
     }
 

@@ -14,6 +14,7 @@
 #include "Almek/FileLock.h"
 #include "platform/win32/error_codes.h"
 #include "support/named_pipe.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -37,16 +38,20 @@ TEST(FileLock, ASecondHolderIsKeptOutUntilTheFirstLetsGo)
     const struct {
         const char* what;
         Acquire acquire;
+        mode_t folderMode;
         mode_t mode;
     } kinds[] = {
         // Readable by every user, whatever the creator's umask.
-        {"among users", &CFileLock::AcquireAmongUsers, 0644},
-        {"across computers", &CFileLock::AcquireAcrossComputers, 0666 & ~static_cast<mode_t>(022)},
+        {"among users", &CFileLock::AcquireAmongUsers, 01777, 0644},
+        // Lockable by every user that may write the folder.
+        {"across computers", &CFileLock::AcquireAcrossComputers, 0777, 0666},
+        {"across computers, in a folder of a group", &CFileLock::AcquireAcrossComputers, 0770, 0660},
     };
     const mode_t umask = ::umask(022);
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.what);
         TempDir dir;
+        ::chmod(dir.path().c_str(), kind.folderMode);
         const CString path = PathOf(dir, "station.lock");
         CFileLock first;
         CFileLock second;
@@ -78,6 +83,38 @@ TEST(FileLock, APipeUnderTheNameIsRefusedWithoutWaiting)
         EXPECT_NE(result, ERROR_SUCCESS);
         EXPECT_FALSE(lock.IsHeld());
     }
+}
+
+// Stations of one hot folder may each run as a user of their own: the
+// lock file one made is locked by the next; and one that a user may only
+// read is asked whether a live holder has it, so that the holder's folder
+// is refused rather than used beside it.
+TEST(FileLock, AcrossComputersALockFileOfAnotherUserIsLockedOrAskedOfItsHolder)
+{
+    if (!CanRunAsOtherUsers())
+        GTEST_SKIP() << "only root can run as other users";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    const CString path = PathOf(dir, "hot.lock");
+    const auto acquireAs = [&](uid_t user) {
+        return RunAsUser(user, [&] {
+            ::umask(022);
+            CFileLock lock;
+            return static_cast<int>(lock.AcquireAcrossComputers(path));
+        });
+    };
+    EXPECT_EQ(acquireAs(kFirstOtherUser), static_cast<int>(ERROR_SUCCESS)) << "made";
+    EXPECT_EQ(acquireAs(kSecondOtherUser), static_cast<int>(ERROR_SUCCESS)) << "made by another user";
+
+    // Readable, not writable, by the other users.
+    std::filesystem::remove(dir / "hot.lock");
+    std::ofstream(dir / "hot.lock").put('\n');
+    ::chmod((dir / "hot.lock").c_str(), 0644);
+    CFileLock holder;
+    ASSERT_EQ(holder.AcquireAcrossComputers(path), ERROR_SUCCESS);
+    EXPECT_EQ(acquireAs(kFirstOtherUser), static_cast<int>(ERROR_LOCK_VIOLATION)) << "held";
+    holder.Release();
+    EXPECT_EQ(acquireAs(kFirstOtherUser), static_cast<int>(ERROR_ACCESS_DENIED)) << "not held";
 }
 
 // What the holder notes in the file (its process id) is there for whoever

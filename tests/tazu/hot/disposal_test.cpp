@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 #include "tazu/foundation/SourceDisposal.h"
 
@@ -191,6 +194,54 @@ TEST(SourceDisposal, ASubfolderLeadingBackIntoTheHotFolderByItsNameIsRefused)
     SourceDisposal d = folder.Claimed(true, AfterPrinting::Move, "../" + own);
     EXPECT_EQ(d.Run().outcome, Outcome::Refused);
     EXPECT_EQ(folder.Files(), (Files{{kClaimed, "job"}}));
+}
+
+// Stations run by users of their own move their printed files into one
+// subfolder: whoever makes it makes it as the hot folder is shared, and
+// one that a user made for itself alone is told of with its owner, its
+// mode and what to do.
+TEST(SourceDisposal, TheSubfolderOfPrintedFilesServesEveryUserOfTheHotFolder)
+{
+    if (!CanRunAsOtherUsers())
+        GTEST_SKIP() << "only root can run as other users";
+    HotFolder folder;
+    const std::string hot = folder.Path("").ToUtf8();
+    ::chmod(hot.c_str(), 0777);
+    const auto disposeAs = [&](uid_t user, const std::string& name, const std::string& subfolder,
+                               const std::vector<std::string>& told) {
+        folder.Put("~#" + std::to_string(user) + "#" + name, name);
+        return RunAsUser(user, [&] {
+            ::umask(022);
+            SourceDisposal d;
+            d.foundPath = folder.Path(name);
+            d.currentPath = folder.Path("~#" + std::to_string(user) + "#" + name);
+            d.processed = true;
+            d.action = AfterPrinting::Move;
+            d.subfolder = Wide(subfolder);
+            const SourceDisposal::Result result = d.Run();
+            const std::string reason = result.reason.ToUtf8();
+            for (const std::string& part : told)
+                if (reason.find(part) == std::string::npos)
+                    return 2;
+            return result.outcome == (told.empty() ? Outcome::Moved : Outcome::Failed) ? 0 : 1;
+        });
+    };
+    EXPECT_EQ(disposeAs(kFirstOtherUser, "@one.kpj", "Printed", {}), 0) << "made";
+    EXPECT_EQ(disposeAs(kSecondOtherUser, "@two.kpj", "Printed", {}), 0) << "made by another user";
+    struct stat st {};
+    ASSERT_EQ(::stat((hot + "/Printed").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0777u);
+
+    folder.MakeFolder("Private");
+    ::chown((hot + "/Private").c_str(), kFirstOtherUser, kFirstOtherUser);
+    ::chmod((hot + "/Private").c_str(), 0755);
+    EXPECT_EQ(disposeAs(kSecondOtherUser, "@three.kpj", "Private",
+                        {"/Private (the user " + std::to_string(kFirstOtherUser) + "'s folder, mode 0755)",
+                         "Let this user write to that folder."}),
+              0);
+    EXPECT_EQ(folder.Files(), (Files{{"Printed/@one.kpj", "@one.kpj"},
+                                     {"Printed/@two.kpj", "@two.kpj"},
+                                     {"~#" + std::to_string(kSecondOtherUser) + "#@three.kpj", "@three.kpj"}}));
 }
 
 TEST(SourceDisposal, PathsResolveByNameAlone)
