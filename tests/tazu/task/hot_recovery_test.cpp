@@ -26,8 +26,12 @@ protected:
 
     void ListenForNotices()
     {
-        QObject::connect(task_.get(), &CHotTask::notice, task_.get(),
-                         [this](const QString&, const QString& text) { notices_.append(text); });
+        QObject::connect(task_.get(), &CHotTask::notice, task_.get(), [this](const QString& key, const QString& text) {
+            notices_.append(text);
+            keys_.append(key);
+        });
+        QObject::connect(task_.get(), &CHotTask::noticeEnded, task_.get(),
+                         [this](const QString& key) { ended_.append(key); });
     }
 
     // The notices of one pass.
@@ -40,6 +44,9 @@ protected:
     QStringList NoticesOfPass() { return NoticesOfPass({folder_}); }
 
     QStringList notices_;
+    // The keys of the notices told, and of those withdrawn.
+    QStringList keys_;
+    QStringList ended_;
 };
 
 std::string NameOf(const CString& path)
@@ -263,9 +270,15 @@ TEST_F(HotRecovery, AFolderWhoseLockCannotBeHadIsUsedAndToldOnceAndTriedAgain)
         batch.source->SetProcessed();
         batch = {};
 
+        ASSERT_EQ(keys_.size(), 1);
+        EXPECT_FALSE(keys_[0].isEmpty());
+        EXPECT_TRUE(ended_.isEmpty());
         fs::remove(lock);
         Pass();
         EXPECT_TRUE(fs::is_regular_file(lock)) << "taken at the next pass";
+        EXPECT_EQ(ended_, keys_) << "the notice withdrawn once the lock is taken";
+        keys_.clear();
+        ended_.clear();
         CFileLock other;
         EXPECT_EQ(other.AcquireAcrossComputers(PathOf(kLock)), ERROR_LOCK_VIOLATION);
 
@@ -284,6 +297,30 @@ TEST_F(HotRecovery, AFolderWhoseLockCannotBeHadIsUsedAndToldOnceAndTriedAgain)
         other.RemoveAndRelease();
         task_.reset();
     }
+}
+
+// A folder switched off is neither locked nor told of, nor are its claims
+// touched; one switched off after it was taken lets go of its lock and of
+// what was told of it.
+TEST_F(HotRecovery, AFolderSwitchedOffIsLeftAlone)
+{
+    CHotFolder off = folder_;
+    off.enabled = 0;
+    const fs::path lock = hot_.path() / kLock;
+    fs::create_directory(lock);
+    Copy("red.png", Claim("@photo.kpj"));
+    EXPECT_TRUE(NoticesOfPass({off}).isEmpty());
+    EXPECT_TRUE(fs::exists(hot_.path() / Claim("@photo.kpj"))) << "its claims are not touched";
+
+    ASSERT_EQ(NoticesOfPass().size(), 2) << "unlocked, and the claim given back";
+    EXPECT_FALSE(NoticesOfPass({off}).size());
+    EXPECT_TRUE(ended_.contains(keys_.first())) << "what was told of its lock is withdrawn";
+
+    fs::remove(lock);
+    Pass();
+    ASSERT_TRUE(fs::is_regular_file(lock));
+    Pass({off});
+    EXPECT_FALSE(fs::exists(lock)) << "its lock let go of";
 }
 
 // A record of an earlier print under a file's claimed name that cannot be
@@ -314,6 +351,7 @@ TEST_F(HotRecovery, ARecordThatCannotBeDroppedKeepsItsFileAndIsToldOnce)
 
     fs::remove(record);
     EXPECT_TRUE(ClaimNext().batch) << "claimed once the record is gone";
+    EXPECT_EQ(ended_, keys_) << "and its notice withdrawn";
 }
 
 // A printed file whose disposal was refused keeps its claimed name; a new
@@ -371,9 +409,11 @@ TEST_F(HotRecovery, FilesTheScanCannotTakeByTheirNamesAreToldOnceAndLeft)
     batch = {};
     EXPECT_EQ(Files(), (std::set<std::string>{Claim(longest), tooLong, notUtf8, backslash, "notes\xff.txt"}));
 
-    // Gone and come again: told again.
+    // Gone and come again: withdrawn, then told again.
     fs::remove(hot_.path() / tooLong);
     EXPECT_TRUE(NoticesOfPass().isEmpty());
+    ASSERT_EQ(ended_.size(), 1);
+    EXPECT_TRUE(keys_.contains(ended_[0]));
     Copy("red.png", tooLong);
     EXPECT_EQ(NoticesOfPass().size(), 1);
 }
