@@ -69,6 +69,19 @@ exists() { compgen -G "$1" >/dev/null; }
 count() { find "$1" -maxdepth 1 -name "$2" | wc -l; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# With user=UID set, a row's home, its print server's peer and its station
+# belong to that user (and a group of its number), as stations run by users
+# of their own; only root can run them (can_run_as_users). Sets as to what
+# runs a command as that user: a prefix of the command itself, so that a
+# process started in the background is the one whose id $! gives.
+as_user() {
+  as=()
+  [ -z "${user:-}" ] || as=(setpriv --reuid="$user" --regid="$user" --clear-groups)
+}
+can_run_as_users() {
+  [ "$(id -u)" -eq 0 ] && setpriv --reuid=61001 --regid=61001 --clear-groups test -x "$station"
+}
+
 # A row's home: the station's settings, its hot folder ($hot unless HOT is
 # given), its RIP folder ($out) and its print server's peer. NAME becomes
 # the station's name; AFTER, the hot folder's after-printing action. The
@@ -101,9 +114,11 @@ if sys.argv[4] == "printer":
 json.dump(settings, open(sys.argv[1], "w"))
 PY
   "$settingswriter" "$home/server/settings.json" "$home/server/settings.bin"
-  "$stationprofile" --hot "Hot=$hot" --after-printing "${2:-delete}" --period 1 --rip-path "$out"
+  [ -z "${user:-}" ] || chown -R "$user:$user" "$home"
+  as_user
+  "${as[@]}" "$stationprofile" --hot "Hot=$hot" --after-printing "${2:-delete}" --period 1 --rip-path "$out"
   peer_log=$home/server/log
-  "$printserver" --block "$home/server/settings.bin" >"$peer_log" 2>&1 &
+  "${as[@]}" "$printserver" --block "$home/server/settings.bin" >"$peer_log" 2>&1 &
   peer=$!
   started $peer
   wait_for grep -q '^listening' "$peer_log" || fail "the peer never listened"
@@ -119,7 +134,8 @@ fetches() { grep -c '^GetPrintSettings' "$peer_log" || true; }
 start() {
   runs=$((runs + 1))
   log=$home/run$runs.log
-  env "$@" "$station" 2>"$log" &
+  as_user
+  "${as[@]}" env "$@" "$station" 2>"$log" &
   pid=$!
   started $pid
   since=$(fetches)
