@@ -381,6 +381,30 @@ TEST_F(HotRecovery, AClaimTakesAwayAnEarlierPrintedRecord)
     EXPECT_FALSE(IsRecordedPrinted(batch.source->GetCurrentPath()));
 }
 
+// A printed file whose disposal is refused keeps its claim and is told of
+// once; it is tried again at every pass, and the notice goes with it once
+// the folder's settings let it go.
+TEST_F(HotRecovery, AFileThatKeepsItsClaimIsTriedAgainUntilItGoes)
+{
+    Put(Claim("@kept.kpj"), "printed");
+    ASSERT_TRUE(RecordPrinted(PathOf(Claim("@kept.kpj"))));
+    folder_.afterPrinting = AfterPrinting::Prefix;
+    folder_.prefix = u"";
+    QStringList notices = NoticesOfPass();
+    notices += NoticesOfPass();
+    ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
+    EXPECT_TRUE(notices[0].contains("The file \"" + QString::fromStdString(Claim("@kept.kpj")) +
+                                    "\" in " + QString::fromStdString(hot_.path().string()) +
+                                    "/ keeps this station's claim"))
+        << notices[0].toStdString();
+    EXPECT_TRUE(Exists(Claim("@kept.kpj")));
+
+    folder_.afterPrinting = AfterPrinting::Delete;
+    Pass();
+    EXPECT_FALSE(Exists(Claim("@kept.kpj"))) << "disposed of once the folder lets it go";
+    EXPECT_EQ(ended_, keys_);
+}
+
 TEST_F(HotRecovery, FilesTheScanCannotTakeByTheirNamesAreToldOnceAndLeft)
 {
     // The claim prefix "~#STATIONT#" takes 11 of the 255 bytes of a name.
