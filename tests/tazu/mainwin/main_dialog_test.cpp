@@ -377,23 +377,27 @@ QPlainTextEdit* NoticesOf(CMainDlg_RIP& dialog)
 }
 
 // The notices below the page change neither the window's size nor its
-// least size, however long a file's name, and at the least size they stay
-// clear of every other control; what they say in full is in their tool tip.
+// least size as they come and go, however long a file's name and however
+// many are in force, and at the least size they stay clear of every other
+// control; what they say in full is in their tool tip.
 TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
 {
     CMainDlg_RIP& dialog = Open();
     const QSize smallest = ShrinkToSmallest(dialog);
     ASSERT_FALSE(smallest.isEmpty());
+    const auto expectSmallest = [&](const std::string& after) {
+        SettleLayouts(&dialog);
+        EXPECT_EQ(Text(dialog.minimumSize()), Text(smallest)) << after;
+        EXPECT_EQ(Text(dialog.size()), Text(smallest)) << after;
+    };
 
     QStringList told;
-    for (int i = 0; i < CPageMonitorDlg::kNoticesShown; ++i) {
+    for (int i = 0; i < 6; ++i) {
         told.append(QStringLiteral("The file \"%1\" in %2 is not taken: its name is too long to be claimed "
                                    "(252 bytes, at most 244 here). Rename it to have it printed.")
                         .arg(LongFileName(i), kDemoHotFolder));
-        dialog.GetMonitor().AddNotice(QString(), told.back());
-        SettleLayouts(&dialog);
-        EXPECT_EQ(Text(dialog.minimumSize()), Text(smallest)) << "after notice " << i + 1;
-        EXPECT_EQ(Text(dialog.size()), Text(smallest)) << "after notice " << i + 1;
+        dialog.GetMonitor().AddNotice(LongFileName(i), told.back());
+        expectSmallest("after notice " + std::to_string(i + 1));
     }
 
     QPlainTextEdit* notices = NoticesOf(dialog);
@@ -405,6 +409,12 @@ TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
     Shot(dialog, "main-smallest-notices");
+
+    for (int i = 0; i < 6; ++i) {
+        dialog.GetMonitor().EndNotice(LongFileName(i));
+        expectSmallest("after the end of notice " + std::to_string(i + 1));
+    }
+    EXPECT_FALSE(notices->isVisible());
 }
 
 // At the size the window opens at, its least, the newest notice reads to its

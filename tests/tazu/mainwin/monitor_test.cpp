@@ -103,22 +103,64 @@ TEST_F(MonitorTest, TheBatchBeingRIPedIsShownWithItsSourceSenderAndTime)
     EXPECT_FALSE(monitor_.GetPreview().IsActive());
 }
 
-// What the hot folders have to tell stays in view across batches, the
-// newest last, the oldest going when there are more than it shows.
+// What the hot folders have to tell stays across batches, the newest last;
+// however many causes are in force, none is dropped for room.
 TEST_F(MonitorTest, NoticesStayBelowThePageTheNewestLast)
 {
     monitor_.show();
     const auto* notices = monitor_.findChild<QPlainTextEdit*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
     ASSERT_TRUE(notices);
     EXPECT_FALSE(notices->isVisible());
-    for (int i = 1; i <= CPageMonitorDlg::kNoticesShown + 1; ++i)
-        monitor_.AddNotice(QString(), QStringLiteral("notice %1").arg(i));
+    QStringList told;
+    for (int i = 1; i <= 6; ++i) {
+        told.append(QStringLiteral("notice %1").arg(i));
+        monitor_.AddNotice(QStringLiteral("file %1").arg(i), told.back());
+    }
     monitor_.ClearMonitor();
     EXPECT_TRUE(notices->isVisible());
-    EXPECT_EQ(monitor_.GetNotices().size(), CPageMonitorDlg::kNoticesShown);
-    EXPECT_EQ(Text(notices->toPlainText()).substr(0, 8), "notice 2");
     EXPECT_TRUE(notices->isReadOnly());
-    EXPECT_EQ(monitor_.GetNotices().back(), QStringLiteral("notice %1").arg(CPageMonitorDlg::kNoticesShown + 1));
+    EXPECT_EQ(Text(monitor_.GetNotices().join('|')), Text(told.join('|')));
+    EXPECT_EQ(Text(notices->toPlainText()), Text(told.join('\n')));
+}
+
+// A notice told again under its key replaces the one before and becomes the
+// newest; one withdrawn goes at once and alone; an event's notice (no key)
+// stays. Each is written to the error output as it is told, not as it ends.
+TEST_F(MonitorTest, NoticesOfAKeyAreReplacedAndWithdrawn)
+{
+    monitor_.show();
+    const auto* notices = monitor_.findChild<QPlainTextEdit*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
+    ASSERT_TRUE(notices);
+    static QStringList written;
+    written.clear();
+    const QtMessageHandler saved = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { written.append(message); });
+    const struct {
+        const char* key; // null: withdraw the notice of end
+        const char* text;
+        const char* end;
+        QStringList shown;
+    } steps[] = {
+        {"lock a", "a is locked", nullptr, {"a is locked"}},
+        {"", "b went back", nullptr, {"a is locked", "b went back"}},
+        {"record c", "c cannot be written", nullptr, {"a is locked", "b went back", "c cannot be written"}},
+        {"lock a", "a is still locked", nullptr, {"b went back", "c cannot be written", "a is still locked"}},
+        {nullptr, nullptr, "record c", {"b went back", "a is still locked"}},
+        {nullptr, nullptr, "", {"b went back", "a is still locked"}},
+        {nullptr, nullptr, "record z", {"b went back", "a is still locked"}},
+        {nullptr, nullptr, "lock a", {"b went back"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key ? std::string("told: ") + step.text : std::string("ended: \"") + step.end + '"');
+        if (step.key)
+            monitor_.AddNotice(QString::fromUtf8(step.key), QString::fromUtf8(step.text));
+        else
+            monitor_.EndNotice(QString::fromUtf8(step.end));
+        EXPECT_EQ(Text(monitor_.GetNotices().join('|')), Text(step.shown.join('|')));
+        EXPECT_EQ(Text(notices->toPlainText()), Text(step.shown.join('\n')));
+    }
+    qInstallMessageHandler(saved);
+    EXPECT_EQ(Text(written.join('|')), "a is locked|b went back|c cannot be written|a is still locked");
 }
 
 TEST_F(MonitorTest, SendTimes)
