@@ -1,5 +1,6 @@
 // The monitor tab: the batch being RIPed with its source, sender and send
 // time, and the preview of the page being RIPed, read back as pixels.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QWheelEvent>
@@ -14,6 +15,7 @@
 #include "tazu/shell/PageListCtl.h"
 #include "tazu/shell/PageMonitorDlg.h"
 #include "tazu/shell/PreviewCtl.h"
+#include "tazu/shell/ShortenedNames.h"
 #include "tools/jobwriter/JobFileWriter.h"
 
 namespace {
@@ -161,6 +163,39 @@ TEST_F(MonitorTest, NoticesOfAKeyAreReplacedAndWithdrawn)
     }
     qInstallMessageHandler(saved);
     EXPECT_EQ(Text(written.join('|')), "a is locked|b went back|c cannot be written|a is still locked");
+}
+
+// A name wider than its room is cut in its middle: its start and its end
+// stay, and so does every space and shorter word around it.
+TEST_F(MonitorTest, LongNamesAreShortenedInTheirMiddle)
+{
+    const QFontMetrics metrics(monitor_.font());
+    const int room = metrics.horizontalAdvance(QString(20, QLatin1Char('x')));
+    const QString longName = QStringLiteral("@head%1tail.kpj").arg(QString(200, QLatin1Char('x')));
+    // Qt reads this character as the end of a shorter variant of the text.
+    const QString variants = QStringLiteral("head%1\u009c%1tail").arg(QString(40, QLatin1Char('y')));
+    const struct {
+        const char* name;
+        QString text;
+        const char* start;
+        const char* end;
+        bool shortened;
+    } cases[] = {
+        {"short names are kept", QStringLiteral("The file \"a.jpg\" in /hot/  waits."), "The file \"a.jpg\" in /hot/  ",
+         "waits.", false},
+        {"a long name", QStringLiteral("The file \"%1\" in /hot/ waits.").arg(longName), "The file \"@head",
+         "tail.kpj\" in /hot/ waits.", true},
+        {"a long name of variants", QStringLiteral("in %1 waits").arg(variants), "in head", "tail waits", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = ShortenLongNames(c.text, metrics, room);
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.start))) << Text(shown);
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.end))) << Text(shown);
+        EXPECT_EQ(shown.contains(QChar(0x2026)), c.shortened) << Text(shown);
+        for (const QString& word : shown.split(QLatin1Char(' ')))
+            EXPECT_LE(metrics.horizontalAdvance(word), room) << Text(word);
+    }
 }
 
 TEST_F(MonitorTest, SendTimes)
