@@ -15,12 +15,18 @@
 
 #include <algorithm>
 
+#include "tazu/shell/ShortenedNames.h"
 #include "tazu/shell/WrappedLines.h"
 
 namespace {
 
 // The least width asked for: the page's other controls set the width.
 constexpr int kLeastCharacters = 8;
+
+// The share of the line a name may take: a long file name or folder is
+// shortened to it, so that what a notice says after its names (what to do)
+// still has the room reserved, whatever the names' length.
+constexpr int kNameShare = 3;
 
 // What the tool tip leaves free on each side of the screen: room for the
 // tip's own frame and margins, and a little air.
@@ -65,12 +71,22 @@ CNoticesCtl::CNoticesCtl(int lines, QWidget* parent) : QPlainTextEdit(parent), m
 
 void CNoticesCtl::SetNotices(const QStringList& notices)
 {
-    const QString text = notices.join(QLatin1Char('\n'));
-    setPlainText(text);
-    setToolTip(text);
-    m_newest = notices.isEmpty() ? QString() : notices.last();
-    ShowNewest();
+    m_notices = notices;
+    setToolTip(notices.join(QLatin1Char('\n')));
+    ShowNotices();
     updateGeometry();
+}
+
+void CNoticesCtl::ShowNotices()
+{
+    m_shownFor = LineWidth();
+    const QFontMetrics metrics = fontMetrics();
+    QStringList shown;
+    for (const QString& notice : m_notices)
+        shown.append(ShortenLongNames(notice, metrics, m_shownFor / kNameShare));
+    m_newest = shown.isEmpty() ? QString() : shown.last();
+    setPlainText(shown.join(QLatin1Char('\n')));
+    ShowNewest();
 }
 
 bool CNoticesCtl::event(QEvent* event)
@@ -84,10 +100,20 @@ bool CNoticesCtl::event(QEvent* event)
 void CNoticesCtl::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
-    ShowNewest();
-    // The newest notice takes more lines or fewer at the new width.
-    if (event->size().width() != event->oldSize().width())
-        updateGeometry();
+    if (LineWidth() == m_shownFor) {
+        ShowNewest();
+        return;
+    }
+    // The names are shortened to a share of the new width, and the newest
+    // notice takes more lines or fewer.
+    ShowNotices();
+    updateGeometry();
+}
+
+int CNoticesCtl::LineWidth() const
+{
+    const QMargins margins = contentsMargins();
+    return width() - margins.left() - margins.right() - verticalScrollBar()->sizeHint().width();
 }
 
 int CNoticesCtl::NewestStart() const
@@ -122,9 +148,7 @@ int CNoticesCtl::NewestLines() const
 {
     if (m_newest.isEmpty())
         return 0;
-    const QMargins margins = contentsMargins();
-    const int width = this->width() - margins.left() - margins.right() - verticalScrollBar()->sizeHint().width();
-    return static_cast<int>(WrapLines(m_newest, font(), width).size());
+    return static_cast<int>(WrapLines(m_newest, font(), LineWidth()).size());
 }
 
 QSize CNoticesCtl::SizeOfLines(int count) const

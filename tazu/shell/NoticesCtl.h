@@ -6,9 +6,12 @@
 // even while it is hidden, so the window's least size already holds it and
 // nothing moves when the first notice comes; beyond that room it asks for
 // the height that shows the newest notice whole, which it gets where the
-// page above has height to spare. What does not fit is scrolled to; the
-// newest notice's start is always in view. Its tool tip holds them all in
-// full, wrapped to the screen. Its text can be selected and copied, not
+// page above has height to spare. A long name in a notice (a run without
+// spaces wider than a share of the line) is shortened in its middle, so
+// that the newest notice, however long its names, reads to its end in that
+// room. What does not fit is scrolled to; the newest notice's start is
+// always in view. Its tool tip holds them all in full, wrapped to the
+// screen. Its text can be selected and copied (as shown, shortened), not
 // edited.
 #pragma once
 
@@ -22,7 +25,7 @@ public:
     explicit CNoticesCtl(int lines, QWidget* parent = nullptr);
 
     // Shows the notices, one paragraph each, with the newest one's start
-    // in view.
+    // in view; every one is kept whole for the tool tip.
     void SetNotices(const QStringList& notices);
 
     QSize sizeHint() const override;
@@ -33,11 +36,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Shows the notices with their names shortened for the control's width.
+    void ShowNotices();
+    // The width of a line of text, with room left for the scroll bar
+    // whether it shows or not, so that what is shown and asked for never
+    // depends on the bar it may get.
+    int LineWidth() const;
     // The size that shows count lines; as narrow as a few characters.
     QSize SizeOfLines(int count) const;
-    // The lines the newest notice takes at the control's width, with room
-    // left for the scroll bar whether it shows or not, so that what it asks
-    // for never depends on the bar it may get.
+    // The lines the newest notice takes at the control's line width.
     int NewestLines() const;
     // Where the newest notice starts in the text.
     int NewestStart() const;
@@ -48,6 +55,10 @@ private:
     void ShowToolTip(const QPoint& at);
 
     int m_lines;
-    // The newest notice: the text's last paragraph.
+    // The notices whole, the newest last.
+    QStringList m_notices;
+    // The newest notice as shown: the text's last paragraph.
     QString m_newest;
+    // The line width the names were shortened for.
+    int m_shownFor = -1;
 };

@@ -153,22 +153,35 @@ void CPageMonitorDlg::ClearMonitor()
 void CPageMonitorDlg::AddNotice(const QString& key, const QString& text)
 {
     qWarning("%s", qPrintable(text));
+    // Not one is dropped for room: the keys bound the list by the causes in
+    // force, and events are rare.
     if (!key.isEmpty())
-        EndNotice(key);
+        RemoveNotice(key);
     m_notices.append({key, text});
-    if (m_notices.size() > kNoticesShown)
-        m_notices.removeFirst();
-    m_noticesCtl->show();
-    m_noticesCtl->SetNotices(GetNotices());
+    ShowNotices();
 }
 
 void CPageMonitorDlg::EndNotice(const QString& key)
 {
+    // An event's notice has no cause that ends.
+    if (!key.isEmpty() && RemoveNotice(key))
+        ShowNotices();
+}
+
+bool CPageMonitorDlg::RemoveNotice(const QString& key)
+{
     const auto at = std::find_if(m_notices.begin(), m_notices.end(), [&](const auto& n) { return n.first == key; });
     if (at == m_notices.end())
-        return;
+        return false;
     m_notices.erase(at);
+    return true;
+}
+
+void CPageMonitorDlg::ShowNotices()
+{
     m_noticesCtl->SetNotices(GetNotices());
+    // Hidden, it keeps its room.
+    m_noticesCtl->setVisible(!m_notices.isEmpty());
 }
 
 QStringList CPageMonitorDlg::GetNotices() const

@@ -35,8 +35,6 @@ public:
         IDC_PREVIEW = 1004,
         IDC_NOTICES = 1178,
     };
-    // The notices shown at once, the newest last.
-    enum { kNoticesShown = 5 };
 
     // owner: the main dialog, whose child the tab is.
     explicit CPageMonitorDlg(QWidget* owner = nullptr);
@@ -60,17 +58,23 @@ public:
     // the page, with the notices before it, and writes it to the standard
     // error output (where a station without a display is watched). key
     // names its cause: a notice of a key told before replaces that one and
-    // becomes the newest; an empty key is an event's, which stays. The
-    // notices never change the window's size: a long one is wrapped, and
-    // what does not fit is scrolled to, and in the tool tip.
+    // becomes the newest; an empty key is an event's, which stays. Every
+    // notice in force is kept. The notices never change the window's size:
+    // a long one is wrapped, its long names shortened, and what does not
+    // fit is scrolled to; the tool tip holds them whole.
     void AddNotice(const QString& key, const QString& text);
-    // Withdraws the notice of key: its cause has ended.
+    // Withdraws the notice of key: its cause has ended. An empty key
+    // withdraws nothing.
     void EndNotice(const QString& key);
-    // The notices shown, oldest first.
+    // The notices in force, whole, oldest first.
     QStringList GetNotices() const;
 
 private:
     void BuildControls();
+    // Drops the notice of key; whether there was one.
+    bool RemoveNotice(const QString& key);
+    // Shows the notices in force; the line is hidden when there are none.
+    void ShowNotices();
     // Shows the three texts.
     void UpdateData();
 

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolTip>
@@ -363,12 +364,31 @@ const QLatin1String kDemoHotFolder("/home/operator/.local/share/rastelo/demo/hot
 
 // About the longest notice the hot folders give: a damaged file of a long
 // name, whose folder and reason come after the name.
-QString DamagedFileNotice(int i)
+QString DamagedFileNotice(const QString& name, const QString& folder = kDemoHotFolder)
 {
     return QStringLiteral("The file \"%1\" in %2 cannot be printed: not a job file, and not a complete image: "
                           "the JPEG data ends without its end marker. It is left where it is; replace it with a "
                           "good file to have it printed.")
-        .arg(LongFileName(i), kDemoHotFolder);
+        .arg(name, folder);
+}
+
+QString DamagedFileNotice(int i)
+{
+    return DamagedFileNotice(LongFileName(i));
+}
+
+// A name of 252 bytes of wide letters: 84 of 3 bytes each in UTF-8. These
+// syllabics are the widest letters the test machine's fonts draw (it has no
+// font of Chinese letters, whose boxes are narrower).
+QString WideFileName()
+{
+    return QString(84, QChar(0x1671));
+}
+
+// A hot folder whose own name is as long as a folder's name may be.
+QString DeepHotFolder()
+{
+    return QStringLiteral("/srv/studio/%1/hot/").arg(QString(240, QLatin1Char('y')));
 }
 
 QPlainTextEdit* NoticesOf(CMainDlg_RIP& dialog)
@@ -377,23 +397,27 @@ QPlainTextEdit* NoticesOf(CMainDlg_RIP& dialog)
 }
 
 // The notices below the page change neither the window's size nor its
-// least size, however long a file's name, and at the least size they stay
-// clear of every other control; what they say in full is in their tool tip.
+// least size as they come and go, however long a file's name and however
+// many are in force, and at the least size they stay clear of every other
+// control; what they say in full is in their tool tip.
 TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
 {
     CMainDlg_RIP& dialog = Open();
     const QSize smallest = ShrinkToSmallest(dialog);
     ASSERT_FALSE(smallest.isEmpty());
+    const auto expectSmallest = [&](const std::string& after) {
+        SettleLayouts(&dialog);
+        EXPECT_EQ(Text(dialog.minimumSize()), Text(smallest)) << after;
+        EXPECT_EQ(Text(dialog.size()), Text(smallest)) << after;
+    };
 
     QStringList told;
-    for (int i = 0; i < CPageMonitorDlg::kNoticesShown; ++i) {
+    for (int i = 0; i < 6; ++i) {
         told.append(QStringLiteral("The file \"%1\" in %2 is not taken: its name is too long to be claimed "
                                    "(252 bytes, at most 244 here). Rename it to have it printed.")
                         .arg(LongFileName(i), kDemoHotFolder));
-        dialog.GetMonitor().AddNotice(QString(), told.back());
-        SettleLayouts(&dialog);
-        EXPECT_EQ(Text(dialog.minimumSize()), Text(smallest)) << "after notice " << i + 1;
-        EXPECT_EQ(Text(dialog.size()), Text(smallest)) << "after notice " << i + 1;
+        dialog.GetMonitor().AddNotice(LongFileName(i), told.back());
+        expectSmallest("after notice " + std::to_string(i + 1));
     }
 
     QPlainTextEdit* notices = NoticesOf(dialog);
@@ -405,21 +429,32 @@ TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
     Shot(dialog, "main-smallest-notices");
+
+    for (int i = 0; i < 6; ++i) {
+        dialog.GetMonitor().EndNotice(LongFileName(i));
+        expectSmallest("after the end of notice " + std::to_string(i + 1));
+    }
+    EXPECT_FALSE(notices->isVisible());
 }
 
 // At the size the window opens at, its least, the newest notice reads to its
-// end without scrolling, however long the file's name; in a taller window a
-// longer one does too, the line taking the height the page can spare. Older
-// notices may scroll away.
+// end without scrolling, however long the file's name, which the line
+// shortens and the tool tip keeps whole; in a taller window a longer one
+// does too, the line taking the height the page can spare. Older notices
+// may scroll away. The window keeps its size.
 TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
 {
     const struct {
         const char* name;
+        const char* shot;
         int taller;
         QString newest;
     } cases[] = {
-        {"at the opening size", 0, DamagedFileNotice(1)},
-        {"a double notice in a taller window", 160, DamagedFileNotice(1) + QLatin1Char(' ') + DamagedFileNotice(2)},
+        {"at the opening size", "opening", 0, DamagedFileNotice(1)},
+        {"a name of wide letters at the opening size", "wide", 0, DamagedFileNotice(WideFileName())},
+        {"a long name in a folder of a long name", "deep", 0, DamagedFileNotice(LongFileName(1), DeepHotFolder())},
+        {"a double notice in a taller window", "taller", 160,
+         DamagedFileNotice(1) + QLatin1Char(' ') + DamagedFileNotice(2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -430,24 +465,28 @@ TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
         EXPECT_EQ(Text(dialog.size()), Text(dialog.minimumSize()));
         dialog.resize(dialog.size() + QSize(0, c.taller));
         SettleLayouts(&dialog);
+        const QSize size = dialog.size();
 
         dialog.GetMonitor().AddNotice(QString(), DamagedFileNotice(0));
         dialog.GetMonitor().AddNotice(QString(), c.newest);
         SettleLayouts(&dialog);
+        EXPECT_EQ(Text(dialog.size()), Text(size));
         QPlainTextEdit* notices = NoticesOf(dialog);
         ASSERT_TRUE(notices);
-        QTextCursor start(notices->document());
-        start.setPosition(static_cast<int>(notices->toPlainText().size() - c.newest.size()));
+        const QTextBlock newest = notices->document()->lastBlock();
+        EXPECT_TRUE(newest.text().endsWith(QStringLiteral("to have it printed."))) << Text(newest.text());
+        QTextCursor start(newest);
         QTextCursor end(notices->document());
         end.movePosition(QTextCursor::End);
         const QRect view = notices->viewport()->rect();
         EXPECT_TRUE(view.contains(notices->cursorRect(start))) << "the newest notice's start is out of view";
         EXPECT_TRUE(view.contains(notices->cursorRect(end))) << "the newest notice's end is out of view";
+        EXPECT_TRUE(notices->toolTip().endsWith(c.newest)) << "the tool tip holds the newest notice whole";
         std::vector<std::string> faults;
         CollectOverlaps(&dialog, &dialog.GetMonitor(), Describe(&dialog.GetMonitor()), faults);
         for (const std::string& fault : faults)
             ADD_FAILURE() << fault;
-        Shot(dialog, std::string("main-newest-notice-") + (c.taller ? "taller" : "opening"));
+        Shot(dialog, std::string("main-newest-notice-") + c.shot);
     }
 }
 

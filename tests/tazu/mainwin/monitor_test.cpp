@@ -1,5 +1,6 @@
 // The monitor tab: the batch being RIPed with its source, sender and send
 // time, and the preview of the page being RIPed, read back as pixels.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QWheelEvent>
@@ -14,6 +15,7 @@
 #include "tazu/shell/PageListCtl.h"
 #include "tazu/shell/PageMonitorDlg.h"
 #include "tazu/shell/PreviewCtl.h"
+#include "tazu/shell/ShortenedNames.h"
 #include "tools/jobwriter/JobFileWriter.h"
 
 namespace {
@@ -103,22 +105,97 @@ TEST_F(MonitorTest, TheBatchBeingRIPedIsShownWithItsSourceSenderAndTime)
     EXPECT_FALSE(monitor_.GetPreview().IsActive());
 }
 
-// What the hot folders have to tell stays in view across batches, the
-// newest last, the oldest going when there are more than it shows.
+// What the hot folders have to tell stays across batches, the newest last;
+// however many causes are in force, none is dropped for room.
 TEST_F(MonitorTest, NoticesStayBelowThePageTheNewestLast)
 {
     monitor_.show();
     const auto* notices = monitor_.findChild<QPlainTextEdit*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
     ASSERT_TRUE(notices);
     EXPECT_FALSE(notices->isVisible());
-    for (int i = 1; i <= CPageMonitorDlg::kNoticesShown + 1; ++i)
-        monitor_.AddNotice(QString(), QStringLiteral("notice %1").arg(i));
+    QStringList told;
+    for (int i = 1; i <= 6; ++i) {
+        told.append(QStringLiteral("notice %1").arg(i));
+        monitor_.AddNotice(QStringLiteral("file %1").arg(i), told.back());
+    }
     monitor_.ClearMonitor();
     EXPECT_TRUE(notices->isVisible());
-    EXPECT_EQ(monitor_.GetNotices().size(), CPageMonitorDlg::kNoticesShown);
-    EXPECT_EQ(Text(notices->toPlainText()).substr(0, 8), "notice 2");
     EXPECT_TRUE(notices->isReadOnly());
-    EXPECT_EQ(monitor_.GetNotices().back(), QStringLiteral("notice %1").arg(CPageMonitorDlg::kNoticesShown + 1));
+    EXPECT_EQ(Text(monitor_.GetNotices().join('|')), Text(told.join('|')));
+    EXPECT_EQ(Text(notices->toPlainText()), Text(told.join('\n')));
+}
+
+// A notice told again under its key replaces the one before and becomes the
+// newest; one withdrawn goes at once and alone; an event's notice (no key)
+// stays. Each is written to the error output as it is told, not as it ends.
+TEST_F(MonitorTest, NoticesOfAKeyAreReplacedAndWithdrawn)
+{
+    monitor_.show();
+    const auto* notices = monitor_.findChild<QPlainTextEdit*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
+    ASSERT_TRUE(notices);
+    static QStringList written;
+    written.clear();
+    const QtMessageHandler saved = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { written.append(message); });
+    const struct {
+        const char* key; // null: withdraw the notice of end
+        const char* text;
+        const char* end;
+        QStringList shown;
+    } steps[] = {
+        {"lock a", "a is locked", nullptr, {"a is locked"}},
+        {"", "b went back", nullptr, {"a is locked", "b went back"}},
+        {"record c", "c cannot be written", nullptr, {"a is locked", "b went back", "c cannot be written"}},
+        {"lock a", "a is still locked", nullptr, {"b went back", "c cannot be written", "a is still locked"}},
+        {nullptr, nullptr, "record c", {"b went back", "a is still locked"}},
+        {nullptr, nullptr, "", {"b went back", "a is still locked"}},
+        {nullptr, nullptr, "record z", {"b went back", "a is still locked"}},
+        {nullptr, nullptr, "lock a", {"b went back"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key ? std::string("told: ") + step.text : std::string("ended: \"") + step.end + '"');
+        if (step.key)
+            monitor_.AddNotice(QString::fromUtf8(step.key), QString::fromUtf8(step.text));
+        else
+            monitor_.EndNotice(QString::fromUtf8(step.end));
+        EXPECT_EQ(Text(monitor_.GetNotices().join('|')), Text(step.shown.join('|')));
+        EXPECT_EQ(Text(notices->toPlainText()), Text(step.shown.join('\n')));
+    }
+    qInstallMessageHandler(saved);
+    EXPECT_EQ(Text(written.join('|')), "a is locked|b went back|c cannot be written|a is still locked");
+}
+
+// A name wider than its room is cut in its middle: its start and its end
+// stay, and so does every space and shorter word around it.
+TEST_F(MonitorTest, LongNamesAreShortenedInTheirMiddle)
+{
+    const QFontMetrics metrics(monitor_.font());
+    const int room = metrics.horizontalAdvance(QString(20, QLatin1Char('x')));
+    const QString longName = QStringLiteral("@head%1tail.kpj").arg(QString(200, QLatin1Char('x')));
+    // Qt reads this character as the end of a shorter variant of the text.
+    const QString variants = QStringLiteral("head%1\u009c%1tail").arg(QString(40, QLatin1Char('y')));
+    const struct {
+        const char* name;
+        QString text;
+        const char* start;
+        const char* end;
+        bool shortened;
+    } cases[] = {
+        {"short names are kept", QStringLiteral("The file \"a.jpg\" in /hot/  waits."), "The file \"a.jpg\" in /hot/  ",
+         "waits.", false},
+        {"a long name", QStringLiteral("The file \"%1\" in /hot/ waits.").arg(longName), "The file \"@head",
+         "tail.kpj\" in /hot/ waits.", true},
+        {"a long name of variants", QStringLiteral("in %1 waits").arg(variants), "in head", "tail waits", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = ShortenLongNames(c.text, metrics, room);
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.start))) << Text(shown);
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.end))) << Text(shown);
+        EXPECT_EQ(shown.contains(QChar(0x2026)), c.shortened) << Text(shown);
+        for (const QString& word : shown.split(QLatin1Char(' ')))
+            EXPECT_LE(metrics.horizontalAdvance(word), room) << Text(word);
+    }
 }
 
 TEST_F(MonitorTest, SendTimes)
