@@ -1,12 +1,16 @@
 #include "Almek/FileLock.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/win32/descriptor.h"
@@ -50,15 +54,41 @@ DWORD TryRangeLock(int fd)
     return win32::ErrorFromErrno(errno);
 }
 
+// Whether the kernel's list of the locks held on this computer has a
+// write lock of a whole file on the regular file at path: for a file this
+// user may not even read, whose holder cannot be asked through the file.
+bool IsListedLocked(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%llu", ::major(st.st_dev), ::minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, holder, locked;
+        // Waiters ("1: -> POSIX ...") hold nothing yet.
+        if (fields >> number >> kind >> mode >> access >> holder >> locked && kind != "->" && access == "WRITE" &&
+            locked == file)
+            return true;
+    }
+    return false;
+}
+
 // Whether another open holds a lock of TryRangeLock's on the file at path:
-// asked of a file this user may only read, which it cannot lock itself.
+// asked of a file this user may not write, which it cannot lock itself.
 bool IsRangeLocked(const std::string& path)
 {
     win32::Descriptor file(win32::OpenRegularFile(path, O_RDONLY | O_NOFOLLOW));
+    if (file.Get() < 0)
+        return errno == EACCES && IsListedLocked(path);
     struct flock range {};
     range.l_type = F_WRLCK;
     range.l_whence = SEEK_SET;
-    return file.Get() >= 0 && ::fcntl(file.Get(), F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    return ::fcntl(file.Get(), F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 
 // Opens the lock file of a folder that users and computers share for

@@ -113,6 +113,9 @@ TEST(FileLock, AcrossComputersALockFileOfAnotherUserIsLockedOrAskedOfItsHolder)
     CFileLock holder;
     ASSERT_EQ(holder.AcquireAcrossComputers(path), ERROR_SUCCESS);
     EXPECT_EQ(acquireAs(kFirstOtherUser), static_cast<int>(ERROR_LOCK_VIOLATION)) << "held";
+    // Not even readable: the computer's list of locks is asked.
+    ::chmod((dir / "hot.lock").c_str(), 0600);
+    EXPECT_EQ(acquireAs(kFirstOtherUser), static_cast<int>(ERROR_LOCK_VIOLATION)) << "held, unreadable";
     holder.Release();
     EXPECT_EQ(acquireAs(kFirstOtherUser), static_cast<int>(ERROR_ACCESS_DENIED)) << "not held";
 }
