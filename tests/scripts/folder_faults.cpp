@@ -1,7 +1,8 @@
 // Preloaded into a program, makes one folder (and everything below it)
-// behave as on a file system that cannot take a change, the way the kernel
-// answers there, for tests of a station whose state folder is on a
-// read-only or full disk where no such disk can be mounted:
+// behave as on a file system that cannot take a change or a sync, or as a
+// folder its user may write in but not read, the way the kernel answers
+// there, for tests of a station on such a folder where none can be made
+// (no disk can be mounted; root reads every folder):
 //   RASTELO_FAULT_FOLDER  the folder, an absolute path
 //   RASTELO_FAULT         "read-only": every change fails with EROFS, also
 //                         the removal of a name that is not there (a
@@ -39,12 +40,6 @@ namespace {
 
 enum class Fault { None, ReadOnly, Full, SyncIoError, SyncInvalid, Unreadable, SyncAfterHandOver };
 
-bool Exists(const char* path)
-{
-    struct stat st {};
-    return ::lstat(path, &st) == 0;
-}
-
 Fault TheFault()
 {
     const char* fault = std::getenv("RASTELO_FAULT");
@@ -71,6 +66,12 @@ bool InFolder(const char* path)
         return false;
     const size_t length = std::strlen(folder);
     return std::strncmp(path, folder, length) == 0 && (path[length] == '\0' || path[length] == '/');
+}
+
+bool Exists(const char* path)
+{
+    struct stat st {};
+    return ::lstat(path, &st) == 0;
 }
 
 // Whether path is the folder itself (a separator at its end aside).
