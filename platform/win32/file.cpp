@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/win32/error_codes.h"
+#include "platform/win32/file_sync.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/regular_file.h"
@@ -319,7 +320,8 @@ BOOL FlushFileBuffers(HANDLE file)
     const int fd = win32::FileDescriptorOf(file);
     if (fd < 0)
         return FALSE;
-    return ::fsync(fd) == 0 ? TRUE : win32::FailErrno();
+    // A file system that syncs nothing has nothing more to do here.
+    return win32::SyncDescriptor(fd) ? TRUE : win32::FailErrno();
 }
 
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite)

@@ -17,27 +17,52 @@ bool SyncsNothing(int error)
     return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
+// errno set again from the result, for the bool functions' callers.
+bool DoneOrNothingToSync(const SyncResult& result)
+{
+    errno = result.error;
+    return result.end == SyncResult::End::Synced || result.end == SyncResult::End::SyncsNothing;
+}
+
 } // namespace
 
-bool SyncDescriptor(int fd)
+SyncResult SyncDescriptorResult(int fd)
 {
     int result;
     do
         result = ::fsync(fd);
     while (result != 0 && errno == EINTR);
-    return result == 0 || SyncsNothing(errno);
+    if (result == 0)
+        return {};
+    const int error = errno;
+    return {SyncsNothing(error) ? SyncResult::End::SyncsNothing : SyncResult::End::Failed, error};
 }
 
-bool SyncFile(const std::string& path)
+SyncResult SyncFileResult(const std::string& path)
 {
     Descriptor file(OpenRegularFile(path, O_RDONLY));
-    return file.Get() >= 0 && SyncDescriptor(file.Get());
+    if (file.Get() < 0)
+        return {SyncResult::End::Failed, errno};
+    return SyncDescriptorResult(file.Get());
 }
 
-bool SyncFolder(const std::string& folder)
+SyncResult SyncFolderResult(const std::string& folder)
 {
     Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.Get() >= 0 && SyncDescriptor(dir.Get());
+    if (dir.Get() < 0) {
+        const int error = errno;
+        // A folder that may be written but not read (mode 0333 and the
+        // like): its files are there, only its names cannot be synced.
+        const bool refused = error == EACCES || error == EPERM;
+        return {refused ? SyncResult::End::CannotOpen : SyncResult::End::Failed, error};
+    }
+    return SyncDescriptorResult(dir.Get());
 }
+
+bool SyncDescriptor(int fd) { return DoneOrNothingToSync(SyncDescriptorResult(fd)); }
+
+bool SyncFile(const std::string& path) { return DoneOrNothingToSync(SyncFileResult(path)); }
+
+bool SyncFolder(const std::string& folder) { return DoneOrNothingToSync(SyncFolderResult(folder)); }
 
 } // namespace win32

@@ -1,9 +1,8 @@
 #include "tazu/printto/PrintTo.h"
 
-#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <random>
-#include <set>
 #include <string>
 
 #include "Almek/CurrentException.h"
@@ -48,6 +47,7 @@ bool CPrintTo::BeginBatch(std::shared_ptr<CBatch> batch, std::shared_ptr<void> c
     m_partIndex = partIndex;
     // The files of an earlier batch are that batch's: they stay.
     m_batchOutput.clear();
+    m_folderSyncs.clear();
     bool opened = Open();
     if (opened && !Prepare()) {
         Close(false);
@@ -106,24 +106,32 @@ bool CPrintTo::EndBatch(bool ok)
 bool CPrintTo::SyncBatchOutput()
 {
     // Together at the end: the disk writes the pages of the batch while it
-    // renders, and most are there by now.
-    std::set<std::string> folders;
+    // renders, and most are there by now. A file that cannot be synced
+    // speaks for its folder's file system.
+    std::map<std::string, win32::SyncResult> folders;
     for (const CString& path : m_batchOutput) {
         const std::string file = win32::NativePath(path.str());
-        if (!win32::SyncFile(file))
-            return FailToSync(path);
-        folders.insert(std::filesystem::path(file).parent_path().string());
+        const win32::SyncResult synced = win32::SyncFileResult(file);
+        if (synced.Failed())
+            return FailToSync(path, synced.error);
+        win32::SyncResult& ofFolder = folders[std::filesystem::path(file).parent_path().string()];
+        if (synced.CannotSync())
+            ofFolder = synced;
     }
-    for (const std::string& folder : folders)
-        if (!win32::SyncFolder(folder))
-            return FailToSync(CString(Utf8ToWide(folder).c_str()));
+    for (const auto& [folder, ofFiles] : folders) {
+        const win32::SyncResult synced = win32::SyncFolderResult(folder);
+        if (synced.Failed())
+            return FailToSync(CString(Utf8ToWide(folder).c_str()), synced.error);
+        m_folderSyncs.push_back({folder, synced.CannotSync() ? synced : ofFiles});
+    }
     return true;
 }
 
-bool CPrintTo::FailToSync(const CString& path)
+bool CPrintTo::FailToSync(const CString& path, int error)
 {
-    const std::u16string reason = SystemReasonText(win32::ErrorFromErrno(errno));
+    const std::u16string reason = SystemReasonText(win32::ErrorFromErrno(error));
     m_lastError.SetFromText(u"The output " + path + u" cannot be written to the disk: " + CString(reason.c_str()));
+    m_folderSyncs.clear();
     return false;
 }
 

@@ -10,7 +10,9 @@
 //   PrintToFile(page, base + "<n>") once per page
 //   EndBatch(ok)                    a good end makes every file the batch
 //                                   put out durable, with its folder's
-//                                   names, before it answers true
+//                                   names, before it answers true; where
+//                                   that cannot be done (GetFolderSyncs)
+//                                   the batch still ends well
 //   RemoveBatchOutput()             when the batch's RIP job file is not
 //                                   kept although EndBatch answered true
 //                                   (a stop, a failed page table)
@@ -41,6 +43,7 @@
 #include "Almek/ErrorText.h"
 #include "platform/gdi/types.h"
 #include "platform/mfc/cstring.h"
+#include "platform/win32/file_sync.h"
 #include "tazu/foundation/CutMarks.h"
 #include "tazu/output/OutputSettings.h"
 #include "tazu/page/Page.h"
@@ -78,6 +81,12 @@ public:
     // Removes every document and image file the batch put out (those of the
     // last batch after EndBatch).
     void RemoveBatchOutput();
+
+    // The folders of the files the last good EndBatch put out, each with
+    // how its sync ended: synced, or one that cannot be synced (a file
+    // system that syncs nothing, a folder this user may not open), which
+    // does not fail the batch but leaves it unsafe against a power cut.
+    const win32::FolderSyncs& GetFolderSyncs() const { return m_folderSyncs; }
 
     // The first error of the run: empty while nothing failed.
     const CErrorText& GetErrorText() const { return m_lastError; }
@@ -158,10 +167,11 @@ private:
     void ReleaseBatch();
     // Syncs every file of the batch and the folders they lie in: the print
     // server may read them from the moment the RIP job file has its name,
-    // also after a power cut. False with the first error otherwise.
+    // also after a power cut. False with the first failure; a sync that
+    // cannot be done is kept in m_folderSyncs instead.
     bool SyncBatchOutput();
-    // Takes the reason of the failed sync of path (errno) as the error.
-    bool FailToSync(const CString& path);
+    // Takes the reason of the failed sync of path (an errno) as the error.
+    bool FailToSync(const CString& path, int error);
 
     struct NoCaseLess {
         bool operator()(const CString& a, const CString& b) const;
@@ -176,5 +186,6 @@ private:
     CString m_namePrefix;
     std::map<CString, unsigned, NoCaseLess> m_outputNames;
     std::vector<CString> m_batchOutput;
+    win32::FolderSyncs m_folderSyncs;
     std::mt19937 m_random;
 };

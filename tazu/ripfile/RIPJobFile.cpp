@@ -1,6 +1,5 @@
 #include "tazu/ripfile/RIPJobFile.h"
 
-#include <cerrno>
 #include <random>
 
 #include "Almek/FileLock.h"
@@ -78,6 +77,7 @@ bool CRIPJobFile::Create(const CString& folder, const CString& jobName, RIPJobHe
     header.pageBaseName = m_names.pageBaseName;
     m_pageCount = header.pageCount;
     m_recordOffsets.clear();
+    m_folderSyncs.clear();
     const std::vector<BYTE> bytes = EncodeRIPJobHeader(header);
     m_tableOffset = bytes.size() - 4ull * header.pageCount;
     if (!Write(bytes, __LINE__)) {
@@ -113,8 +113,9 @@ bool CRIPJobFile::Complete()
     }
     if (!Seek(m_tableOffset, __LINE__) || !Write(EncodeRIPPageTable(m_recordOffsets), __LINE__))
         return false;
-    if (!win32::SyncDescriptor(win32::FileDescriptorOf(m_file))) {
-        SetErrnoText(__LINE__);
+    const win32::SyncResult fileSynced = win32::SyncDescriptorResult(win32::FileDescriptorOf(m_file));
+    if (fileSynced.Failed()) {
+        SetErrnoText(fileSynced.error, __LINE__);
         return false;
     }
     // Never over another file: the name was free when the number was drawn
@@ -125,22 +126,19 @@ bool CRIPJobFile::Complete()
         SetLastErrorText(__LINE__);
         return false;
     }
-    // The name on the disk before the station records the hand-over: a
-    // record that outlives a power cut the name did not would dispose of
-    // the job's source as printed.
-    if (!win32::SyncFolder(win32::NativePath(m_names.folder.str()))) {
-        const int failure = errno;
-        // Taken back, unless the print server has taken the file already:
-        // then it is handed over whatever the disk keeps.
-        if (MoveFileExW(m_names.jobFile, m_names.partialFile, 0)) {
-            errno = failure;
-            SetErrnoText(__LINE__);
-            return false;
-        }
-    }
-    // The file and its spool files are the print server's now.
+    // The file and its spool files are the print server's now, which may
+    // be reading them already: nothing of them is taken back, whatever
+    // follows.
     m_owned = false;
     Close();
+    // The name on the disk before the station records the hand-over: a
+    // record that outlives a power cut the name did not would dispose of
+    // the job's source as printed. Where that cannot be had, the station
+    // tells the operator rather than print the batch a second time.
+    const std::string folder = win32::NativePath(m_names.folder.str());
+    const win32::SyncResult folderSynced = win32::SyncFolderResult(folder);
+    const win32::SyncResult& told = folderSynced.end != win32::SyncResult::End::Synced ? folderSynced : fileSynced;
+    m_folderSyncs.assign(1, {folder, told});
     return true;
 }
 
@@ -212,9 +210,9 @@ bool CRIPJobFile::Fits32(ULONGLONG value, int line)
     return false;
 }
 
-void CRIPJobFile::SetErrnoText(int line)
+void CRIPJobFile::SetErrnoText(int error, int line)
 {
-    m_errorText.SetFromCode(win32::ErrorFromErrno(errno), FormatSourceLine(__FILE__, line));
+    m_errorText.SetFromCode(win32::ErrorFromErrno(error), FormatSourceLine(__FILE__, line));
 }
 
 void CRIPJobFile::SetLastErrorText(int line) { m_errorText.SetFromLastError(FormatSourceLine(__FILE__, line)); }

@@ -9,7 +9,10 @@
 // ("~@...") and renamed to "@....kpj" only when it is whole and synced, so
 // the server never opens a file still being written or about to be
 // removed; the folder is synced after the rename, so that the name is on
-// the disk before the station records the hand-over. A number
+// the disk before the station records the hand-over. Once the file has
+// its name the print server may be reading it: the hand-over stands, and
+// a sync of the folder that fails or cannot be done then is only kept for
+// the station to tell (GetFolderSyncs). A number
 // is drawn until neither name exists, so two stations putting out batches
 // of one title never share a name (and so never a page base name).
 //
@@ -31,6 +34,7 @@
 
 #include "Almek/ErrorText.h"
 #include "platform/mfc/cstring.h"
+#include "platform/win32/file_sync.h"
 #include "platform/win32/types.h"
 #include "tazu/ripfile/RIPJobFileFormat.h"
 #include "tazu/ripfile/RIPJobNames.h"
@@ -76,10 +80,17 @@ public:
     CString GetNextPageName() const;
     DWORD GetPagesWritten() const { return static_cast<DWORD>(m_recordOffsets.size()); }
 
-    // ok: fills the page table, flushes and closes the file and gives it
-    // its name; true when all of that worked. Otherwise, or when it fails,
-    // the file and every spool file of the batch are removed; false.
+    // ok: fills the page table, syncs and closes the file and gives it its
+    // name; true once it has its name, however the sync of its folder after
+    // that ended (GetFolderSyncs). Otherwise, or when a step before the
+    // name fails, the file and every spool file of the batch are removed;
+    // false.
     bool Finish(bool ok);
+    // The RIP folder of a file that took its name, with how its syncs ended
+    // where that was not plainly done: the file's, when its file system
+    // syncs nothing, else the folder's after the rename (which may have
+    // failed). Empty before.
+    const win32::FolderSyncs& GetFolderSyncs() const { return m_folderSyncs; }
 
 private:
     bool Complete();
@@ -94,8 +105,8 @@ private:
     // when it does not.
     bool Fits32(ULONGLONG value, int line);
     void SetLastErrorText(int line);
-    // The same from errno.
-    void SetErrnoText(int line);
+    // The same from an errno.
+    void SetErrnoText(int error, int line);
 
     CErrorText& m_errorText;
     NumberSource m_numbers;
@@ -108,4 +119,5 @@ private:
     ULONGLONG m_tableOffset = 0;
     ULONGLONG m_recordOffset = 0;
     std::vector<DWORD> m_recordOffsets;
+    win32::FolderSyncs m_folderSyncs;
 };

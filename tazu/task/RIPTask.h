@@ -25,6 +25,14 @@
 // folder, the reason and what it means for a kill; it says so again only
 // after a record was written in between.
 //
+// A batch whose output folders cannot be synced (a file system that syncs
+// nothing, a folder this user may write in but not open) is printed all
+// the same, and so is one whose RIP folder failed to sync after its job
+// file took its name: that file is the print server's then. notice() says
+// so once per folder, with what it means for a power cut, and noticeEnded
+// withdraws it once a later sync of the folder works
+// (RIPTaskSyncNotices.h).
+//
 // Threads: the public functions run on the owner's (GUI) thread.
 #pragma once
 
@@ -38,6 +46,7 @@
 #include "platform/mfc/cstring.h"
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/types.h"
+#include "tazu/task/RIPTaskSyncNotices.h"
 
 class CBatch;
 class CPage;
@@ -109,6 +118,9 @@ private:
     // The operator was told that records cannot be written, and none was
     // written since. Touched by the worker only.
     bool m_recordsFailTold = false;
+    // What was told of the syncs of output folders. Touched by the worker
+    // only.
+    CRIPTaskSyncNotices m_syncNotices;
     // Manual-reset; set to ask the worker to stop.
     win32::ScopedHandle m_stop;
     // Manual-reset; signalled while no run is under way.

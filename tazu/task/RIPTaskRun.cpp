@@ -78,8 +78,10 @@ void CRIPTask::CMyThread::RunBatch()
         const bool ended = output.EndBatch(r && !stopped);
         ok = ended && r;
         kept = FinishRIPJobFile(ok && !stopped);
-        if (kept)
+        if (kept) {
             RecordSourcePrinted();
+            TellFolderSyncs(output.GetFolderSyncs());
+        }
         // Documents put out under the output's own names do not go with the
         // job file's spool files.
         if (ended && !kept)
@@ -207,6 +209,16 @@ bool CRIPTask::CMyThread::CreateRIPJobFile(DWORD pageCount)
 bool CRIPTask::CMyThread::FinishRIPJobFile(bool ok)
 {
     const bool kept = m_jobFile && m_jobFile->Finish(ok);
+    m_jobFileSyncs = kept ? m_jobFile->GetFolderSyncs() : win32::FolderSyncs{};
     m_jobFile.reset();
     return kept;
+}
+
+void CRIPTask::CMyThread::TellFolderSyncs(const win32::FolderSyncs& ofOutput)
+{
+    win32::FolderSyncs syncs = ofOutput;
+    syncs.insert(syncs.end(), m_jobFileSyncs.begin(), m_jobFileSyncs.end());
+    m_task.m_syncNotices.Take(
+        syncs, [this](const QString& key, const QString& text) { emit m_task.notice(key, text); },
+        [this](const QString& key) { emit m_task.noticeEnded(key); });
 }

@@ -52,11 +52,16 @@ private:
     // Records that the batch's source was handed to the print server
     // (PrintedRecord.h).
     void RecordSourcePrinted();
+    // Tells what could not be synced of the batch handed over, and
+    // withdraws what was told of folders that synced now.
+    void TellFolderSyncs(const win32::FolderSyncs& ofOutput);
 
     CRIPTask& m_task;
     std::shared_ptr<CBatch> m_batch;
     CErrorText m_errorText;
     std::optional<CRIPJobFile> m_jobFile;
+    // How the job file's folder synced, once the file took its name.
+    win32::FolderSyncs m_jobFileSyncs;
     // The file of the bitmap page whose RIP failed, when one did. Only its
     // name is kept: the page holds its source, which goes back to the hot
     // folder when the run lets go of it.

@@ -8,7 +8,14 @@
 # - a batch of image files and one of printer output, traced: every file
 #   the print server reads is synced before the RIP job file takes its
 #   name, the RIP folder after that, and only then is the hand-over
-#   recorded.
+#   recorded;
+# - syncs in the RIP folder that fail: a page's fails the batch, which
+#   leaves nothing, and the job prints once the disk works again; the
+#   folder's after the job file took its name leaves the batch printed and
+#   recorded, and the operator told;
+# - syncs that cannot be done (a file system that syncs nothing, a folder
+#   this user may write in but not open): every job printed once, and the
+#   operator told once, naming the folder.
 # Where this test may mount file systems (as root), the state folder is a
 # real read-only or full file system in a mount name space of the
 # station's own; elsewhere a preloaded library answers for it as the
@@ -130,9 +137,85 @@ sys.exit(1)
 PY
 }
 
+# Starts the station with FAULT on the syncs in the RIP folder (as
+# folder_faults.cpp names them), and more ENV... before it.
+start_with_sync_fault() {
+  start LD_PRELOAD="$folder_faults_preload" RASTELO_FAULT="$1" RASTELO_FAULT_FOLDER="$out" \
+    RASTELO_FAULT_LOG="$home/faults" "${@:2}"
+}
+
+# A page's sync fails: the batch fails and leaves nothing, and the job is
+# back in its hot folder, unrecorded: the station started again on a disk
+# that works prints it.
+row_sync_fails() {
+  home "$1"
+  cp "$work/$job" "$hot/"
+  start_with_sync_fault sync-io-error
+  wait_for exists "$home/faults" || fail "no sync failed: out [$(ls "$out")] $(cat "$log")"
+  wait_for holds "$job" || fail "the job is not back in its hot folder: [$(ls "$hot")]"
+  stop
+  [ -z "$(ls -A "$out")" ] || fail "the failed batch left [$(ls "$out")]"
+  start
+  wait_for printed 1 || fail "not printed once the disk worked: out [$(ls "$out")] $(cat "$log")"
+  wait_for passes 2 || fail "no passes after printing"
+  stop
+  audit 1
+}
+
+# The RIP folder's sync fails after the job file took its name: the batch
+# stands, is recorded and its job disposed of as printed, and the operator
+# is told.
+row_hand_over_sync_fails() {
+  home "$1"
+  cp "$work/$job" "$hot/"
+  start_with_sync_fault sync-after-hand-over
+  wait_for printed 1 || fail "not printed: out [$(ls "$out")] $(cat "$log")"
+  wait_for passes 3 || fail "no passes after printing"
+  stop
+  audit 1
+  [ "$(told "The output folder \"$out\" could not be synced to the disk after a RIP job file took its name")" -eq 1 ] ||
+    fail "not told once: $(cat "$log")"
+}
+
+# N RIP job files whole in the RIP folder, none partial, with the pages of
+# each put out: in the RIP folder, or as documents with printer output.
+handed_over() {
+  if [ "${output:-images}" = printer ]; then
+    [ "$(count "$out" '@*.kpj')" -eq "$1" ] && ! exists "$out/~@*" &&
+      [ "$(count "$out/documents" '*.prn')" -eq $(($1 * pages)) ]
+  else
+    printed "$1"
+  fi
+}
+
+# Syncs that cannot be done print both jobs once and are told once for
+# each folder.
+row_cannot_sync() {
+  local output=$3
+  home "$1"
+  local fault=$2 text=$4 folders=("$out")
+  [ "$3" != printer ] || folders+=("$out/documents")
+  cp "$work/$job" "$hot/"
+  cp "$work/$job" "$hot/@Second job.kpj"
+  start_with_sync_fault "$fault"
+  wait_for handed_over 2 || fail "not printed twice: out [$(ls "$out")] $(cat "$log")"
+  wait_for passes 3 || fail "no passes after printing"
+  stop
+  handed_over 2 || fail "not printed twice: out [$(ls "$out")]"
+  holds || fail "the hot folder holds [$(ls "$hot")]"
+  local folder
+  for folder in "${folders[@]}"; do
+    [ "$(told "The output folder \"$folder\" $text")" -eq 1 ] || fail "not told once of $folder: $(cat "$log")"
+  done
+}
+
 row row_record_folder "READONLY$tag" read-only "is on a read-only file system"
 row row_record_folder "FULL$tag" full "is full"
 row row_lock_in_the_way "LOCKDIR$tag"
 row row_sync_order "IMAGES$tag" images
 row row_sync_order "PRINTER$tag" printer
+row row_sync_fails "SYNCEIO$tag"
+row row_hand_over_sync_fails "HANDOVER$tag"
+row row_cannot_sync "SYNCEINVAL$tag" sync-invalid printer "is on a file system that does not sync to its disk"
+row row_cannot_sync "UNREADABLE$tag" unreadable images "cannot be synced to the disk: this user may write in it but not open it"
 finish_rows
