@@ -24,11 +24,14 @@
 // the same name elsewhere (another user, another computer wrongly given
 // the name) is found out before either takes the other's claims: the one
 // that finds the lock taken touches nothing there, emits refused() and
-// claims nothing more. A lock that cannot be had for any other reason
-// (something else under its name, a folder this user cannot write, a full
-// or read-only folder, a file system without locks) is told once in
-// notice(), with what stands in the way; the folder is used without it and
-// the lock is tried again at every pass.
+// claims nothing more. Stations run by different users share the lock
+// file (it takes the hot folder's permissions), and one this user may not
+// write is asked of its holder before anything else is concluded. A lock
+// that cannot be had for any other reason (something else under its name,
+// a folder this user cannot write, a full or read-only folder, a file
+// system without locks) is told once in notice(), with what stands in the
+// way; the folder is used without it and the lock is tried again at every
+// pass. A folder switched off is neither locked nor touched.
 //
 // The first pass that can read a hot folder (at the station's start, or
 // later for a share mounted after it) gives back, before it scans, every
@@ -37,7 +40,8 @@
 // such a claim, and one that runs no more (killed, or the computer lost its
 // power) will never print or give it back. A file whose batch was handed
 // to the print server (PrintedRecord.h) is disposed of as printed instead.
-// notice() says what was given back, once.
+// notice() says what was given back, once. A file whose disposal fails
+// keeps its claim, is told of once, and is tried again at every pass.
 //
 // A file the scan cannot take is left where it is and told once in
 // notice(): a file whose earlier print this station's record still holds
@@ -46,6 +50,11 @@
 // take the claim prefix, and a complete file that the job reader and the
 // image runtime both refuse, with their reason (told again once it has
 // changed, or gone and come back).
+//
+// Each notice of a cause that can end (a lock, a file, a record) carries
+// its key, and noticeEnded() withdraws it once the cause has ended: the
+// lock taken or the folder switched off, the file gone, renamed, changed
+// or claimed, the record dropped.
 //
 // Threads: Start, Stop, IsRunning and GetFoundBatch on the owner's (GUI)
 // thread; the signals are emitted on the worker thread and reach receivers
