@@ -12,16 +12,22 @@ CImageSource::~CImageSource()
 {
     // The file must be closed before it can be moved.
     CloseStorage();
+    bool leftBehind = false;
     try {
         const SourceDisposal::Result result = DisposeOfClaimedFile(GetDisposal());
-        if (result.outcome == SourceDisposal::Outcome::Refused || result.outcome == SourceDisposal::Outcome::Failed)
+        if (result.outcome == SourceDisposal::Outcome::Refused || result.outcome == SourceDisposal::Outcome::Failed) {
             qWarning("%s: %s", foundPath_.ToUtf8().c_str(), result.reason.ToUtf8().c_str());
+            leftBehind = currentPath_ != foundPath_;
+        }
     } catch (...) {
         // Out of memory while naming files: the file stays where it is.
     }
     // Only now may a recovery take what is left under the claimed name.
     if (currentPath_ != foundPath_)
         RemoveLiveClaim(currentPath_);
+    // The hot-folder task tells of it and tries it again.
+    if (leftBehind)
+        NoteClaimLeftBehind();
 }
 
 void CImageSource::SetCurrentPath(const CString& path)

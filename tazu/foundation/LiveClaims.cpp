@@ -1,5 +1,6 @@
 #include "tazu/foundation/LiveClaims.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -18,6 +19,8 @@ Claims& TheClaims()
     static Claims claims;
     return claims;
 }
+
+std::atomic<bool> claimsLeftBehind{false};
 
 } // namespace
 
@@ -45,3 +48,7 @@ bool IsLiveClaim(const CString& claimedPath)
     std::lock_guard lock(claims.mutex);
     return claims.paths.contains(key);
 }
+
+void NoteClaimLeftBehind() { claimsLeftBehind = true; }
+
+bool TakeClaimsLeftBehind() { return claimsLeftBehind.exchange(false); }

@@ -13,3 +13,9 @@
 void AddLiveClaim(const CString& claimedPath);
 void RemoveLiveClaim(const CString& claimedPath);
 bool IsLiveClaim(const CString& claimedPath);
+
+// A source could not dispose of its file, which stays under its claim, no
+// longer live: the hot folders are to be looked through again for what was
+// left. Whether that happened since the last call, which forgets it.
+void NoteClaimLeftBehind();
+bool TakeClaimsLeftBehind();

@@ -6,6 +6,7 @@
 #include "platform/win32/wait.h"
 #include "tazu/foundation/Batch.h"
 #include "tazu/foundation/ImageSource.h"
+#include "tazu/foundation/LiveClaims.h"
 #include "tazu/foundation/SourceDisposal.h"
 #include "tazu/page/Page.h"
 #include "tazu/task/HotTaskThread.h"
@@ -76,6 +77,10 @@ int CHotTask::CMyThread::RunPass()
     }
     emit m_task.started();
     try {
+        // What a source could not dispose of is looked for again.
+        if (TakeClaimsLeftBehind())
+            for (auto& [id, taken] : m_task.m_taken)
+                taken.recovered = false;
         bool refused = false;
         QStringList givenBack;
         for (const CHotFolder& folder : m_task.m_folders) {

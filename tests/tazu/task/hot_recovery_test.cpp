@@ -405,6 +405,29 @@ TEST_F(HotRecovery, AFileThatKeepsItsClaimIsTriedAgainUntilItGoes)
     EXPECT_EQ(ended_, keys_);
 }
 
+// The same for a file whose source could not dispose of it while the
+// station ran: the next pass tells of it and tries it again.
+TEST_F(HotRecovery, AFileItsSourceCouldNotDisposeOfIsToldAndTriedAgain)
+{
+    Copy("red.png", "@printed.kpj");
+    folder_.afterPrinting = AfterPrinting::Prefix;
+    folder_.prefix = u"";
+    CHotTask::BATCH batch = ClaimNext();
+    ASSERT_TRUE(batch.batch);
+    ASSERT_TRUE(RecordPrinted(batch.source->GetCurrentPath()));
+    batch.source->SetProcessed();
+    batch = {};
+    ASSERT_TRUE(Exists(Claim("@printed.kpj"))) << "its disposal refused";
+
+    const QStringList notices = NoticesOfPass();
+    ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
+    EXPECT_TRUE(notices[0].contains("keeps this station's claim")) << notices[0].toStdString();
+    folder_.afterPrinting = AfterPrinting::Delete;
+    Pass();
+    EXPECT_FALSE(Exists(Claim("@printed.kpj")));
+    EXPECT_EQ(ended_, keys_);
+}
+
 TEST_F(HotRecovery, FilesTheScanCannotTakeByTheirNamesAreToldOnceAndLeft)
 {
     // The claim prefix "~#STATIONT#" takes 11 of the 255 bytes of a name.
