@@ -91,28 +91,6 @@ bool IsRangeLocked(const std::string& path)
     return ::fcntl(file.Get(), F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 
-// Opens the lock file of a folder that users and computers share for
-// writing, which its lock needs; a new one takes the folder's permissions,
-// so that a station run by any user that may write the folder can lock it.
-int OpenAcrossComputers(const std::string& path)
-{
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = win32::OpenRegularFile(path, O_RDWR | O_NOFOLLOW);
-        if (fd >= 0 || errno != ENOENT)
-            return fd;
-        fd = win32::OpenRegularFile(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-        if (fd >= 0) {
-            win32::ShareAsFolder(fd, std::filesystem::path(path).parent_path().string());
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-        // Made by another between the two opens: opened as it is.
-    }
-    errno = EAGAIN;
-    return -1;
-}
-
 // Whether path names the file open at fd: whoever held the lock between the
 // open and now may have removed the file, and another may have made a new
 // one under its name.
@@ -131,22 +109,37 @@ DWORD LockNamedFile(int fd, const std::string& path)
     return NamesFile(fd, path) ? ERROR_SUCCESS : ERROR_LOCK_VIOLATION;
 }
 
-// Opens the lock file of a folder shared among users: an existing one as
-// it is (for writing when this user may), else a new one readable by all.
-// Anyone may put something else under the name there: only a regular file
-// is taken, and a pipe is not waited on.
-int OpenAmongUsers(const std::string& path)
+// Who must be able to lock a lock file in a shared folder: every user of
+// the computer, with a lock that a file open for reading takes; or every
+// user that may write the folder, with a range lock, which needs the file
+// open for writing.
+enum class Sharing { AmongUsers, AcrossComputers };
+
+// Gives a lock file just made the permissions its sharing needs, whatever
+// the maker's umask.
+void Share(int fd, const std::string& path, Sharing sharing)
+{
+    if (sharing == Sharing::AmongUsers)
+        ::fchmod(fd, 0644);
+    else
+        win32::ShareAsFolder(fd, std::filesystem::path(path).parent_path().string());
+}
+
+// Opens the lock file of a shared folder: an existing one as it is (for
+// writing when this user may, or as the sharing needs), else a new one
+// shared as it needs. Anyone may put something else under the name there:
+// only a regular file is taken, and a pipe is not waited on.
+int OpenShared(const std::string& path, Sharing sharing)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
         int fd = win32::OpenRegularFile(path, O_RDWR | O_NOFOLLOW);
-        if (fd < 0 && errno == EACCES)
+        if (fd < 0 && errno == EACCES && sharing == Sharing::AmongUsers)
             fd = win32::OpenRegularFile(path, O_RDONLY | O_NOFOLLOW);
         if (fd >= 0 || errno != ENOENT)
             return fd;
         fd = win32::OpenRegularFile(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
         if (fd >= 0) {
-            // Whatever the creator's umask: others must be able to open it.
-            ::fchmod(fd, 0644);
+            Share(fd, path, sharing);
             return fd;
         }
         if (errno != EEXIST)
@@ -193,7 +186,7 @@ DWORD CFileLock::AcquireAmongUsers(const CString& path)
 {
     Release();
     const std::string native = win32::NativePath(path.str());
-    const int fd = OpenAmongUsers(native);
+    const int fd = OpenShared(native, Sharing::AmongUsers);
     if (fd < 0)
         return win32::ErrorFromErrno(errno);
     return Keep(fd, native, TryLock(fd));
@@ -203,7 +196,7 @@ DWORD CFileLock::AcquireAcrossComputers(const CString& path)
 {
     Release();
     const std::string native = win32::NativePath(path.str());
-    const int fd = OpenAcrossComputers(native);
+    const int fd = OpenShared(native, Sharing::AcrossComputers);
     if (fd < 0) {
         const int error = errno;
         // Another user's lock file, which this user may not write: whether

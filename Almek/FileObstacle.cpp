@@ -158,10 +158,8 @@ FileObstacle DescribeFileObstacle(const CString& path, DWORD error)
 
 CString FileObstacle::RemedySentence(const CString& rest) const
 {
-    if (remedy.IsEmpty())
-        return {};
     CString sentence = remedy;
-    if (sentence[0] >= u'a' && sentence[0] <= u'z')
+    if (!sentence.IsEmpty() && sentence[0] >= u'a' && sentence[0] <= u'z')
         sentence.SetAt(0, static_cast<WCHAR>(sentence[0] - u'a' + u'A'));
     return sentence + rest + u".";
 }

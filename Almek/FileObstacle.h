@@ -11,11 +11,10 @@ struct FileObstacle {
     // "a directory stands under that name", "... is on a read-only file
     // system"; the system's reason when nothing more is known.
     CString what;
-    // "remove it", "make room on it".
+    // "remove it", "make room on it"; every explanation has one.
     CString remedy;
 
-    // The remedy as a sentence of its own, "Remove it" + rest; empty when
-    // there is none.
+    // The remedy as a sentence of its own, "Remove it" + rest.
     CString RemedySentence(const CString& rest = {}) const;
 };
 

@@ -51,12 +51,9 @@ CString HeldText(const LockHolder& holder)
 CString UnusableText(const CString& path, DWORD error)
 {
     const FileObstacle obstacle = DescribeFileObstacle(path, error);
-    CString text = u"The station cannot make sure that it is the only one named " + DescribeStationName() +
-                   u" on this computer, so it does not start: it cannot lock " + path + u": " + obstacle.what +
-                   u".";
-    if (!obstacle.remedy.IsEmpty())
-        text += u" " + obstacle.RemedySentence(u", then start the station again");
-    return text;
+    return u"The station cannot make sure that it is the only one named " + DescribeStationName() +
+           u" on this computer, so it does not start: it cannot lock " + path + u": " + obstacle.what + u". " +
+           obstacle.RemedySentence(u", then start the station again");
 }
 
 } // namespace

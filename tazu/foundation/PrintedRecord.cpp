@@ -67,9 +67,7 @@ bool Fail(CString* why, const std::string& path)
     const DWORD error = win32::ErrorFromErrno(errno);
     if (why) {
         const FileObstacle obstacle = DescribeFileObstacle(CString(Utf8ToWide(path).c_str()), error);
-        *why = obstacle.what;
-        if (!obstacle.remedy.IsEmpty())
-            *why += u"; " + obstacle.remedy;
+        *why = obstacle.what + u"; " + obstacle.remedy;
     }
     return false;
 }

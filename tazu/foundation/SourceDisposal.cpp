@@ -1,9 +1,8 @@
 #include "tazu/foundation/SourceDisposal.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
-
-#include <cerrno>
 
 #include "Almek/FileHelpers.h"
 #include "Almek/FileObstacle.h"
