@@ -61,8 +61,6 @@ SyncResult SyncFolderResult(const std::string& folder)
 
 bool SyncDescriptor(int fd) { return DoneOrNothingToSync(SyncDescriptorResult(fd)); }
 
-bool SyncFile(const std::string& path) { return DoneOrNothingToSync(SyncFileResult(path)); }
-
 bool SyncFolder(const std::string& folder) { return DoneOrNothingToSync(SyncFolderResult(folder)); }
 
 } // namespace win32

@@ -48,7 +48,6 @@ SyncResult SyncFolderResult(const std::string& folder);
 // The same, true when synced or when the file system syncs nothing; false
 // with errno set otherwise.
 bool SyncDescriptor(int fd);
-bool SyncFile(const std::string& path);
 bool SyncFolder(const std::string& folder);
 
 } // namespace win32
