@@ -360,22 +360,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     const std::string target = win32::NativePath(to);
     if (flags & MOVEFILE_REPLACE_EXISTING)
         return ::rename(source.c_str(), target.c_str()) == 0 ? TRUE : win32::FailErrno();
-    if (::syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), 1u /* RENAME_NOREPLACE */) == 0)
-        return TRUE;
-    if (errno == EEXIST)
-        return win32::Fail(ERROR_ALREADY_EXISTS);
-    if (errno != EINVAL && errno != ENOSYS)
-        return win32::FailErrno();
-    // The file system cannot rename without replacing: a hard link fails on
-    // an existing target atomically, then the old name goes.
-    if (::link(source.c_str(), target.c_str()) != 0)
-        return errno == EEXIST ? win32::Fail(ERROR_ALREADY_EXISTS) : win32::FailErrno();
-    if (::unlink(source.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(target.c_str());
-        return win32::Fail(ErrorFromErrno(err));
-    }
-    return TRUE;
+    return win32::MoveFileInto(source, AT_FDCWD, target);
 }
 
 BOOL MoveFileW(LPCWSTR from, LPCWSTR to) { return MoveFileExW(from, to, 0); }
@@ -481,4 +466,24 @@ UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, std::u16strin
     }
     SetLastError(ERROR_FILE_EXISTS);
     return 0;
+}
+
+BOOL win32::MoveFileInto(const std::string& from, int folder, const std::string& name)
+{
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), folder, name.c_str(), 1u /* RENAME_NOREPLACE */) == 0)
+        return TRUE;
+    if (errno == EEXIST)
+        return Fail(ERROR_ALREADY_EXISTS);
+    if (errno != EINVAL && errno != ENOSYS)
+        return FailErrno();
+    // The file system cannot rename without replacing: a hard link fails on
+    // an existing target atomically, then the old name goes.
+    if (::linkat(AT_FDCWD, from.c_str(), folder, name.c_str(), 0) != 0)
+        return errno == EEXIST ? Fail(ERROR_ALREADY_EXISTS) : FailErrno();
+    if (::unlink(from.c_str()) != 0) {
+        const int err = errno;
+        ::unlinkat(folder, name.c_str(), 0);
+        return Fail(ErrorFromErrno(err));
+    }
+    return TRUE;
 }

@@ -84,5 +84,9 @@ DWORD ErrorFromErrno(int err);
 int FileDescriptorOf(HANDLE file);
 // A FILETIME (100 ns since 1601) of a POSIX time.
 FILETIME FileTimeFromTimespec(long long seconds, long nanoseconds);
+// Renames the file at from to name in the folder open at folder (AT_FDCWD:
+// name is a path), never replacing what is there (ERROR_ALREADY_EXISTS),
+// as MoveFileExW does without MOVEFILE_REPLACE_EXISTING.
+BOOL MoveFileInto(const std::string& from, int folder, const std::string& name);
 
 } // namespace win32

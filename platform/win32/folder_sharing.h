@@ -6,17 +6,31 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 namespace win32 {
 
-// Gives the file or folder open at fd, just made in folder, the folder's
-// permission bits (for a file, less the execute and special bits) and its
-// group, as far as this user may give them. False, with errno set, when
-// the permissions could not be given.
-bool ShareAsFolder(int fd, const std::string& folder);
+// What of a folder's sharing something made in it could not be given.
+struct SharingShortfall {
+    // This user may not give the folder's group (it is not in that group):
+    // what was made keeps this user's own group, which may shut out other
+    // users where the folder lets only its group in.
+    bool groupNotGiven = false;
+    // The folder's group, when it was not given.
+    gid_t folderGroup = 0;
+};
 
-// Makes the folder path (its parent must exist), shared as its parent is
-// as far as this user may share it. False with errno set when it cannot be
-// made (EEXIST when something is there already).
-bool MakeSharedFolder(const std::string& path);
+// Gives the file or folder open at fd, just made in the folder open at
+// folderFd, the folder's permission bits (for a file, less the execute and
+// special bits) and its group, as far as this user may give them: a bit
+// the kernel would drop (set-group-id where this user is not in the group)
+// is not asked for. False, with errno set, when the permissions could not
+// be given; shortfall says what of the group could not be given.
+bool ShareAsFolder(int fd, int folderFd, SharingShortfall* shortfall = nullptr);
+
+// Makes the folder name in the folder open at parentFd, shared as its
+// parent is as far as this user may share it. False with errno set when it
+// cannot be made (EEXIST when something is there already).
+bool MakeSharedFolder(int parentFd, const std::string& name, SharingShortfall* shortfall = nullptr);
 
 } // namespace win32

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -13,6 +14,19 @@
 #include "platform/win32/unicode.h"
 
 namespace {
+
+// The name the user or group database gives id; its number when the
+// database has no entry for it (common in containers).
+template <auto Name, class Entry, class Id>
+std::u16string NameFromDatabase(int (*lookup)(Id, Entry*, char*, size_t, Entry**), Id id)
+{
+    std::vector<char> buffer(16384);
+    Entry entry{};
+    Entry* found = nullptr;
+    if (lookup(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->*Name)
+        return Utf8ToWide(found->*Name);
+    return Utf8ToWide(std::to_string(id));
+}
 
 // The host name (or its stand-in) up to its first dot, as it is written.
 std::u16string HostName()
@@ -107,14 +121,6 @@ BOOL GetComputerNameExW(COMPUTER_NAME_FORMAT format, LPWSTR buffer, DWORD* size)
 BOOL GetUserNameW(LPWSTR buffer, DWORD* size) { return CopyUserName(UserName(), buffer, size); }
 BOOL GetUserNameA(LPSTR buffer, DWORD* size) { return CopyUserName(WideToAnsi(UserName()), buffer, size); }
 
-std::u16string win32::UserNameOf(unsigned int uid)
-{
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return Utf8ToWide(found->pw_name);
-    // A user without an entry in the password database (common in
-    // containers) is known by its number.
-    return Utf8ToWide(std::to_string(uid));
-}
+std::u16string win32::UserNameOf(unsigned int uid) { return NameFromDatabase<&passwd::pw_name>(::getpwuid_r, uid); }
+
+std::u16string win32::GroupNameOf(unsigned int gid) { return NameFromDatabase<&group::gr_name>(::getgrgid_r, gid); }

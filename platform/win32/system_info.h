@@ -41,4 +41,7 @@ namespace win32 {
 // The login name of the user with that id; its number when the password
 // database has no entry for it (common in containers).
 std::u16string UserNameOf(unsigned int uid);
+// The name of the group with that id; its number when the group database
+// has no entry for it.
+std::u16string GroupNameOf(unsigned int gid);
 } // namespace win32
