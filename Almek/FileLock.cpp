@@ -1,18 +1,16 @@
 #include "Almek/FileLock.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "Almek/LockList.h"
 #include "platform/win32/descriptor.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
@@ -62,20 +60,8 @@ bool IsListedLocked(const std::string& path)
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    char file[64];
-    std::snprintf(file, sizeof file, "%02x:%02x:%llu", ::major(st.st_dev), ::minor(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino));
     std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, holder, locked;
-        // Waiters ("1: -> POSIX ...") hold nothing yet.
-        if (fields >> number >> kind >> mode >> access >> holder >> locked && kind != "->" && access == "WRITE" &&
-            locked == file)
-            return true;
-    }
-    return false;
+    return ListNamesWholeFileWriteLock(locks, static_cast<unsigned long long>(st.st_ino));
 }
 
 // Whether another open holds a lock of TryRangeLock's on the file at path:
@@ -115,31 +101,47 @@ DWORD LockNamedFile(int fd, const std::string& path)
 // open for writing.
 enum class Sharing { AmongUsers, AcrossComputers };
 
-// Gives a lock file just made the permissions its sharing needs, whatever
-// the maker's umask.
-void Share(int fd, const std::string& path, Sharing sharing)
+// Gives a lock file the permissions its sharing needs, whatever the
+// maker's umask; what of the folder's group could not be given goes to
+// shortfall.
+void Share(int fd, const std::string& path, Sharing sharing, win32::SharingShortfall& shortfall)
 {
-    if (sharing == Sharing::AmongUsers)
+    if (sharing == Sharing::AmongUsers) {
         ::fchmod(fd, 0644);
-    else
-        win32::ShareAsFolder(fd, std::filesystem::path(path).parent_path().string());
+        return;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    win32::Descriptor shared(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (shared.Get() >= 0)
+        win32::ShareAsFolder(fd, shared.Get(), &shortfall);
+}
+
+// Whether this user made the lock file open at fd: one made by an earlier
+// version with its maker's umask is shared as a new one is.
+bool IsOwnFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
 }
 
 // Opens the lock file of a shared folder: an existing one as it is (for
-// writing when this user may, or as the sharing needs), else a new one
-// shared as it needs. Anyone may put something else under the name there:
-// only a regular file is taken, and a pipe is not waited on.
-int OpenShared(const std::string& path, Sharing sharing)
+// writing when this user may, or as the sharing needs; one of its own
+// across computers shared anew), else a new one shared as it needs. Anyone
+// may put something else under the name there: only a regular file is
+// taken, and a pipe is not waited on.
+int OpenShared(const std::string& path, Sharing sharing, win32::SharingShortfall& shortfall)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
         int fd = win32::OpenRegularFile(path, O_RDWR | O_NOFOLLOW);
+        if (fd >= 0 && sharing == Sharing::AcrossComputers && IsOwnFile(fd))
+            Share(fd, path, sharing, shortfall);
         if (fd < 0 && errno == EACCES && sharing == Sharing::AmongUsers)
             fd = win32::OpenRegularFile(path, O_RDONLY | O_NOFOLLOW);
         if (fd >= 0 || errno != ENOENT)
             return fd;
         fd = win32::OpenRegularFile(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
         if (fd >= 0) {
-            Share(fd, path, sharing);
+            Share(fd, path, sharing, shortfall);
             return fd;
         }
         if (errno != EEXIST)
@@ -186,7 +188,7 @@ DWORD CFileLock::AcquireAmongUsers(const CString& path)
 {
     Release();
     const std::string native = win32::NativePath(path.str());
-    const int fd = OpenShared(native, Sharing::AmongUsers);
+    const int fd = OpenShared(native, Sharing::AmongUsers, m_shortfall);
     if (fd < 0)
         return win32::ErrorFromErrno(errno);
     return Keep(fd, native, TryLock(fd));
@@ -196,7 +198,7 @@ DWORD CFileLock::AcquireAcrossComputers(const CString& path)
 {
     Release();
     const std::string native = win32::NativePath(path.str());
-    const int fd = OpenShared(native, Sharing::AcrossComputers);
+    const int fd = OpenShared(native, Sharing::AcrossComputers, m_shortfall);
     if (fd < 0) {
         const int error = errno;
         // Another user's lock file, which this user may not write: whether
@@ -219,6 +221,7 @@ void CFileLock::Release()
         ::close(m_fd);
     m_fd = -1;
     m_path.clear();
+    m_shortfall = {};
 }
 
 void CFileLock::RemoveAndRelease()

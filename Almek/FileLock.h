@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/mfc/cstring.h"
+#include "platform/win32/folder_sharing.h"
 #include "platform/win32/types.h"
 
 // Takes the lock on the file opened with CreateFileW at path, without
@@ -44,12 +45,15 @@ public:
     // server, so that it keeps out processes of other computers too (a
     // byte-range lock of the whole file; the file is made when missing,
     // with the folder's permissions and group, and opened for writing,
-    // which such a lock needs). ERROR_LOCK_VIOLATION also when this user
+    // which such a lock needs; one this user made before is given them
+    // again, as an earlier version made it with its own umask). ERROR_LOCK_VIOLATION also when this user
     // may only read the file and another holds its lock;
     // ERROR_NOT_SUPPORTED when the file system carries no locks.
     DWORD AcquireAcrossComputers(const CString& path);
 
     bool IsHeld() const { return m_fd >= 0; }
+    // What of the folder's group the held file could not be given.
+    const win32::SharingShortfall& Shortfall() const { return m_shortfall; }
     // Replaces what the held file holds (a note for whoever wonders who
     // holds it); false when the file could only be opened for reading.
     bool WriteNote(std::string_view text);
@@ -65,4 +69,5 @@ private:
 
     int m_fd = -1;
     std::string m_path;
+    win32::SharingShortfall m_shortfall;
 };

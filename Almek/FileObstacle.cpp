@@ -1,5 +1,6 @@
 #include "Almek/FileObstacle.h"
 
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -50,6 +51,9 @@ bool MayDo(const std::string& path, int mode)
     return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// Whether this process may act as the owner of what uid owns.
+bool IsUsersOwn(unsigned int uid) { return uid == ::geteuid() || ::geteuid() == 0; }
+
 CString UserNamed(unsigned int uid) { return CString(win32::UserNameOf(uid).c_str()); }
 
 CString ReasonOf(DWORD error)
@@ -85,22 +89,46 @@ CString ModeText(unsigned int mode)
     return text;
 }
 
-// Why this user was refused: a mark holds whoever asks; then the file's
-// permissions, then the folder's.
-FileObstacle ExplainRefusal(const ObstacleFacts& facts)
+// The folder's sticky bit keeps this user from renaming or removing the
+// file: neither the file nor the folder is this user's.
+bool StickyKeepsOut(const ObstacleFacts& facts)
+{
+    return facts.kind == Kind::File && (facts.folderMode & S_ISVTX) && !facts.fileOwnedByUser &&
+           !facts.folderOwnedByUser;
+}
+
+// Why this user was refused, where what is seen says more than that it
+// was: a mark holds whoever asks; then the permissions that action needs.
+std::optional<FileObstacle> ExplainSeenRefusal(const ObstacleFacts& facts, FileAction action)
 {
     if (facts.kind == Kind::File && facts.fileMark != Mark::None)
-        return {u"the file there is marked " + MarkText(facts.fileMark), UnmarkRemedy(facts.fileMark)};
+        return FileObstacle{u"the file there is marked " + MarkText(facts.fileMark), UnmarkRemedy(facts.fileMark)};
     if (facts.folderMark != Mark::None)
-        return {facts.folder + u" is marked " + MarkText(facts.folderMark), UnmarkRemedy(facts.folderMark)};
-    if (facts.kind == Kind::File && !facts.fileUsable)
-        return {u"the file there is the user " + facts.fileOwner + u"'s, and this user (" + facts.user +
-                    u") may not read and write it",
-                u"let this user read and write it"};
+        return FileObstacle{facts.folder + u" is marked " + MarkText(facts.folderMark),
+                            UnmarkRemedy(facts.folderMark)};
+    if (action == FileAction::Rename && StickyKeepsOut(facts))
+        return FileObstacle{facts.folder + u" has the sticky bit (mode " + ModeText(facts.folderMode) +
+                                u"), where only a file's owner may rename or remove it, and the file there is the "
+                                u"user " + facts.fileOwner + u"'s, not this user's (" + facts.user + u")",
+                            u"have the files there made by the user " + facts.user +
+                                u", run the station as the file's owner, or clear the folder's sticky bit "
+                                u"(chmod -t " + facts.folder + u")"};
+    if (action == FileAction::Open && facts.kind == Kind::File && !facts.fileUsable)
+        return FileObstacle{u"the file there is the user " + facts.fileOwner + u"'s, and this user (" + facts.user +
+                                u") may not read and write it",
+                            u"let this user read and write it"};
     if (!facts.folderWritable)
-        return {u"this user (" + facts.user + u") may not make files in " + facts.folder + u" (the user " +
-                    facts.folderOwner + u"'s folder, mode " + ModeText(facts.folderMode) + u")",
-                u"let this user write to that folder"};
+        return FileObstacle{u"this user (" + facts.user + u") may not make files in " + facts.folder +
+                                u" (the user " + facts.folderOwner + u"'s folder, mode " +
+                                ModeText(facts.folderMode) + u")",
+                            u"let this user write to that folder"};
+    return std::nullopt;
+}
+
+FileObstacle ExplainRefusal(const ObstacleFacts& facts, FileAction action)
+{
+    if (std::optional<FileObstacle> seen = ExplainSeenRefusal(facts, action))
+        return *seen;
     return {ReasonOf(ERROR_ACCESS_DENIED), u"let this user reach " + facts.folder + u" and write to it"};
 }
 
@@ -121,23 +149,25 @@ ObstacleFacts ReadObstacleFacts(const CString& path)
         facts.fileMark = MarkOf(st);
         facts.fileOwner = UserNamed(st.stx_uid);
         facts.fileUsable = MayDo(native, R_OK | W_OK);
+        facts.fileOwnedByUser = IsUsersOwn(st.stx_uid);
     }
     if (Look(folder, st)) {
         facts.folderOwner = UserNamed(st.stx_uid);
         facts.folderMode = st.stx_mode;
         facts.folderMark = MarkOf(st);
         facts.folderWritable = MayDo(folder, W_OK | X_OK);
+        facts.folderOwnedByUser = IsUsersOwn(st.stx_uid);
     }
     return facts;
 }
 
-FileObstacle ExplainFileObstacle(const ObstacleFacts& facts, DWORD error)
+FileObstacle ExplainFileObstacle(const ObstacleFacts& facts, DWORD error, FileAction action)
 {
     if (facts.kind != Kind::Nothing && facts.kind != Kind::File)
         return {KindText(facts.kind) + u" stands under that name instead of a file", u"remove it"};
     const CString& folder = facts.folder;
     switch (error) {
-    case ERROR_ACCESS_DENIED: return ExplainRefusal(facts);
+    case ERROR_ACCESS_DENIED: return ExplainRefusal(facts, action);
     case ERROR_WRITE_PROTECT: return {folder + u" is on a read-only file system", u"make it writable again"};
     case ERROR_DISK_FULL:
         return {u"the disk of " + folder + u" is full (no space or no free file entry left)", u"make room on it"};
@@ -151,9 +181,30 @@ FileObstacle ExplainFileObstacle(const ObstacleFacts& facts, DWORD error)
     }
 }
 
-FileObstacle DescribeFileObstacle(const CString& path, DWORD error)
+FileObstacle DescribeFileObstacle(const CString& path, DWORD error, FileAction action)
 {
-    return ExplainFileObstacle(ReadObstacleFacts(path), error);
+    return ExplainFileObstacle(ReadObstacleFacts(path), error, action);
+}
+
+FileObstacle ExplainMoveObstacle(const ObstacleFacts& from, const ObstacleFacts& to, DWORD error)
+{
+    if (error == ERROR_ACCESS_DENIED)
+        if (std::optional<FileObstacle> seen = ExplainSeenRefusal(from, FileAction::Rename))
+            return *seen;
+    return ExplainFileObstacle(to, error, FileAction::Rename);
+}
+
+FileObstacle DescribeMoveObstacle(const CString& from, const CString& to, DWORD error)
+{
+    return ExplainMoveObstacle(ReadObstacleFacts(from), ReadObstacleFacts(to), error);
+}
+
+CString UnsharedGroupText(const CString& path, const CString& group)
+{
+    return u"The station made " + path + u" in its user's own group, not in the group " + group +
+           u" of its folder, as this user (" + UserNamed(::geteuid()) +
+           u") is not in that group: stations run by other users may be shut out of it. Add this user to the "
+           u"group " + group + u", or give it that group (chgrp " + group + u" " + path + u").";
 }
 
 CString FileObstacle::RemedySentence(const CString& rest) const

@@ -18,6 +18,12 @@ struct FileObstacle {
     CString RemedySentence(const CString& rest = {}) const;
 };
 
+// What the station was doing at the path: making, opening or locking a
+// file there; or renaming or removing the file there, which asks nothing
+// of the file's own permissions, only of its folder (and, in a folder with
+// the sticky bit, that the file or the folder be this user's).
+enum class FileAction { Open, Rename };
+
 // What can be seen at a path and its folder that explains a failure there.
 struct ObstacleFacts {
     enum class Kind { Nothing, File, Directory, Link, Pipe, Socket, Device };
@@ -35,6 +41,8 @@ struct ObstacleFacts {
     Mark fileMark = Mark::None;
     CString fileOwner;
     bool fileUsable = true;
+    // This user owns the file, or may act as its owner (root).
+    bool fileOwnedByUser = true;
 
     // The folder's owner, permission bits and mark, and whether this user
     // may make and remove names in it.
@@ -42,16 +50,27 @@ struct ObstacleFacts {
     unsigned int folderMode = 0;
     Mark folderMark = Mark::None;
     bool folderWritable = true;
+    bool folderOwnedByUser = true;
 };
 
 // Looks at path and its folder as they are now.
 ObstacleFacts ReadObstacleFacts(const CString& path);
 
-// Explains error, the Win32 code of the failure to make, open or lock the
-// file at the path the facts are of. Whatever stands at the path itself
-// (anything but a regular file) is named first, as it explains most
-// failures; a mark before permissions, as it holds whatever they say.
-FileObstacle ExplainFileObstacle(const ObstacleFacts& facts, DWORD error);
+// Explains error, the Win32 code of the failure to do action at the path
+// the facts are of. Whatever stands at the path itself (anything but a
+// regular file) is named first, as it explains most failures; a mark
+// before permissions, as it holds whatever they say.
+FileObstacle ExplainFileObstacle(const ObstacleFacts& facts, DWORD error, FileAction action = FileAction::Open);
 
 // ExplainFileObstacle of the facts at path as they are now.
-FileObstacle DescribeFileObstacle(const CString& path, DWORD error);
+FileObstacle DescribeFileObstacle(const CString& path, DWORD error, FileAction action = FileAction::Open);
+
+// Explains the failure to rename the file at from to to: what keeps the
+// file where it is (its mark, its folder's mark or sticky bit, a folder
+// this user may not write) before what stands where it was to go.
+FileObstacle ExplainMoveObstacle(const ObstacleFacts& from, const ObstacleFacts& to, DWORD error);
+FileObstacle DescribeMoveObstacle(const CString& from, const CString& to, DWORD error);
+
+// What the operator is told of a file or folder made at path that could
+// not be given its folder's group, the group named group.
+CString UnsharedGroupText(const CString& path, const CString& group);

@@ -120,6 +120,42 @@ TEST(FileLock, AcrossComputersALockFileOfAnotherUserIsLockedOrAskedOfItsHolder)
     EXPECT_EQ(acquireAs(kFirstOtherUser), static_cast<int>(ERROR_ACCESS_DENIED)) << "not held";
 }
 
+// A lock file this user made before with its own umask (an earlier
+// version did) is shared as the folder is once the station opens it.
+TEST(FileLock, AcrossComputersAnOwnLockFileMadeNarrowerIsSharedAgain)
+{
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0770);
+    std::ofstream(dir / "hot.lock").put('\n');
+    ::chmod((dir / "hot.lock").c_str(), 0600);
+    CFileLock lock;
+    ASSERT_EQ(lock.AcquireAcrossComputers(PathOf(dir, "hot.lock")), ERROR_SUCCESS);
+    EXPECT_EQ(ModeOf(dir, "hot.lock"), 0660u);
+    EXPECT_FALSE(lock.Shortfall().groupNotGiven);
+}
+
+// A user that is not in the hot folder's group cannot give its lock file
+// that group: the lock is still had, and what was not given is said.
+TEST(FileLock, AcrossComputersAGroupThatCannotBeGivenIsSaid)
+{
+    if (!CanRunAsOtherUsers())
+        GTEST_SKIP() << "only root can run as other users";
+    TempDir dir;
+    ::chown(dir.path().c_str(), 0, 0);
+    ::chmod(dir.path().c_str(), 0777);
+    const int result = RunAsUser(kFirstOtherUser, [&] {
+        CFileLock lock;
+        if (lock.AcquireAcrossComputers(PathOf(dir, "hot.lock")) != ERROR_SUCCESS)
+            return 1;
+        return lock.Shortfall().groupNotGiven && lock.Shortfall().folderGroup == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "hot.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, kFirstOtherUser) << "the maker's own group";
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+}
+
 // What the holder notes in the file (its process id) is there for whoever
 // finds the lock taken.
 TEST(FileLock, TheHoldersNoteReplacesWhatTheFileHeld)

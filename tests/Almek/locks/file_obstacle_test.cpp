@@ -25,6 +25,22 @@ ObstacleFacts FactsOfAFolderWithAFile()
     return facts;
 }
 
+// A folder every user may write, with the sticky bit, holding a file of
+// another user's.
+void MakeSticky(ObstacleFacts& facts)
+{
+    facts.folderMode = 041777;
+    facts.folderOwner = u"root";
+    facts.folderOwnedByUser = false;
+    facts.fileOwnedByUser = false;
+    facts.fileUsable = false;
+}
+
+std::string Told(const FileObstacle& obstacle)
+{
+    return (obstacle.what + u" | " + obstacle.remedy).ToUtf8();
+}
+
 TEST(FileObstacle, NamesTheRealCauseAndWhatToDo)
 {
     const struct {
@@ -32,6 +48,7 @@ TEST(FileObstacle, NamesTheRealCauseAndWhatToDo)
         void (*plant)(ObstacleFacts&);
         DWORD error;
         std::vector<std::string> told;
+        FileAction action = FileAction::Open;
     } cases[] = {
         {"a folder this user may not write",
          [](ObstacleFacts& f) {
@@ -67,16 +84,50 @@ TEST(FileObstacle, NamesTheRealCauseAndWhatToDo)
          {"the file system of /srv/hot gives no locks", "mount it with locks"}},
         {"an error outside the known cases", [](ObstacleFacts&) {}, ERROR_IO_DEVICE,
          {"have /srv/hot and its disk checked"}},
+        {"another user's file renamed in a folder with the sticky bit", MakeSticky, ERROR_ACCESS_DENIED,
+         {"/srv/hot has the sticky bit (mode 1777), where only a file's owner may rename or remove it, and the file "
+          "there is the user station1's, not this user's (station2)",
+          "have the files there made by the user station2, run the station as the file's owner, or clear the "
+          "folder's sticky bit (chmod -t /srv/hot)"},
+         FileAction::Rename},
+        {"another user's file opened in a folder with the sticky bit", MakeSticky, ERROR_ACCESS_DENIED,
+         {"the file there is the user station1's, and this user (station2) may not read and write it"}},
+        {"a file renamed needs no permission of its own", [](ObstacleFacts& f) { f.fileUsable = false; },
+         ERROR_ACCESS_DENIED, {"Access", "let this user reach /srv/hot and write to it"}, FileAction::Rename},
+        {"this user's own file in a folder with the sticky bit",
+         [](ObstacleFacts& f) {
+             MakeSticky(f);
+             f.fileOwnedByUser = true;
+         },
+         ERROR_ACCESS_DENIED, {"let this user reach /srv/hot and write to it"}, FileAction::Rename},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ObstacleFacts facts = FactsOfAFolderWithAFile();
         c.plant(facts);
-        const FileObstacle obstacle = ExplainFileObstacle(facts, c.error);
-        const std::string told = (obstacle.what + u" | " + obstacle.remedy).ToUtf8();
+        const FileObstacle obstacle = ExplainFileObstacle(facts, c.error, c.action);
+        const std::string told = Told(obstacle);
         for (const std::string& part : c.told)
             EXPECT_NE(told.find(part), std::string::npos) << "missing \"" << part << "\" in: " << told;
     }
+}
+
+// A file moved from its hot folder into another folder: what keeps it
+// where it is is named before what stands where it was to go.
+TEST(FileObstacle, AMoveNamesTheSideThatRefused)
+{
+    ObstacleFacts from = FactsOfAFolderWithAFile();
+    ObstacleFacts to = FactsOfAFolderWithAFile();
+    to.folder = u"/srv/hot/Printed";
+    to.kind = Kind::Nothing;
+    to.folderWritable = false;
+    EXPECT_NE(Told(ExplainMoveObstacle(from, to, ERROR_ACCESS_DENIED)).find("may not make files in /srv/hot/Printed"),
+              std::string::npos);
+    MakeSticky(from);
+    EXPECT_NE(Told(ExplainMoveObstacle(from, to, ERROR_ACCESS_DENIED)).find("/srv/hot has the sticky bit"),
+              std::string::npos);
+    EXPECT_NE(Told(ExplainMoveObstacle(from, to, ERROR_WRITE_PROTECT)).find("/srv/hot/Printed is on a read-only"),
+              std::string::npos);
 }
 
 } // namespace
