@@ -1,5 +1,7 @@
 #include "tazu/foundation/ClaimDisposal.h"
 
+#include "tazu/foundation/DisposalNotices.h"
+#include "tazu/foundation/LiveClaims.h"
 #include "tazu/foundation/PrintedRecord.h"
 #include "tazu/foundation/TestKillPoint.h"
 
@@ -7,13 +9,24 @@ SourceDisposal::Result DisposeOfClaimedFile(SourceDisposal disposal)
 {
     const bool claimed = disposal.currentPath != disposal.foundPath;
     // Handed over is printed, also for a batch whose end the station did
-    // not see: giving it back would print it twice.
+    // not see, or whose record could not be written: giving it back would
+    // print it twice.
     if (claimed && !disposal.processed)
-        disposal.processed = IsRecordedPrinted(disposal.currentPath);
+        disposal.processed = FindClaimLeftBehind(disposal.currentPath) == LeftBehind::HandedOver ||
+                             IsRecordedPrinted(disposal.currentPath);
     const SourceDisposal::Result result = disposal.Run();
+    if (!result.madeNotice.IsEmpty())
+        NoteDisposalNotice(result.madePath, result.madeNotice);
     const bool gone =
-        result.outcome == SourceDisposal::Outcome::Deleted || result.outcome == SourceDisposal::Outcome::Moved;
-    if (claimed && disposal.processed && gone) {
+        result.outcome == SourceDisposal::Outcome::Deleted || result.outcome == SourceDisposal::Outcome::Moved ||
+        result.outcome == SourceDisposal::Outcome::GivenBack;
+    if (!claimed || !gone) {
+        if (claimed && disposal.processed && !IsRecordedPrinted(disposal.currentPath))
+            RecordPrinted(disposal.currentPath);
+        return result;
+    }
+    ForgetClaimLeftBehind(disposal.currentPath);
+    if (disposal.processed) {
         TestKillPoint(KillStep::Disposed);
         // A record left by a failure here names a file that is no longer
         // there; the next claim under that name drops it first.

@@ -12,22 +12,24 @@ CImageSource::~CImageSource()
 {
     // The file must be closed before it can be moved.
     CloseStorage();
-    bool leftBehind = false;
+    const bool claimed = currentPath_ != foundPath_;
+    bool leftBehind = claimed;
     try {
         const SourceDisposal::Result result = DisposeOfClaimedFile(GetDisposal());
-        if (result.outcome == SourceDisposal::Outcome::Refused || result.outcome == SourceDisposal::Outcome::Failed) {
+        leftBehind = claimed && (result.outcome == SourceDisposal::Outcome::Refused ||
+                                 result.outcome == SourceDisposal::Outcome::Failed);
+        if (leftBehind)
             qWarning("%s: %s", foundPath_.ToUtf8().c_str(), result.reason.ToUtf8().c_str());
-            leftBehind = currentPath_ != foundPath_;
-        }
     } catch (...) {
         // Out of memory while naming files: the file stays where it is.
     }
-    // Only now may a recovery take what is left under the claimed name.
-    if (currentPath_ != foundPath_)
-        RemoveLiveClaim(currentPath_);
-    // The hot-folder task tells of it and tries it again.
+    // The hot-folder task tells of it and tries it again, as printed when
+    // it was: this run never gives back what it handed over. Noted while
+    // the claim is still live, so that no pass takes it for another's.
     if (leftBehind)
-        NoteClaimLeftBehind();
+        NoteClaimLeftBehind(currentPath_, processed_);
+    if (claimed)
+        RemoveLiveClaim(currentPath_);
 }
 
 void CImageSource::SetCurrentPath(const CString& path)

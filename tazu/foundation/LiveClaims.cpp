@@ -1,17 +1,30 @@
 #include "tazu/foundation/LiveClaims.h"
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <set>
 
+#include <sys/stat.h>
+
+#include "platform/win32/file.h"
 #include "tazu/foundation/SourceDisposal.h"
 
 namespace {
 
+// A file left behind under its claim, known by its identity: another file
+// may come under the name once this one has gone.
+struct LEFT_BEHIND {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool handedOver = false;
+};
+
 struct Claims {
     std::mutex mutex;
     // Resolved, so that the recovery's way of writing a path finds it.
-    std::multiset<CString> paths;
+    std::multiset<CString> live;
+    std::map<CString, LEFT_BEHIND> leftBehind;
 };
 
 Claims& TheClaims()
@@ -22,6 +35,11 @@ Claims& TheClaims()
 
 std::atomic<bool> claimsLeftBehind{false};
 
+bool Identify(const CString& path, struct stat& st)
+{
+    return ::lstat(win32::NativePath(path.str()).c_str(), &st) == 0;
+}
+
 } // namespace
 
 void AddLiveClaim(const CString& claimedPath)
@@ -29,7 +47,8 @@ void AddLiveClaim(const CString& claimedPath)
     const CString key = ResolvePath(claimedPath);
     Claims& claims = TheClaims();
     std::lock_guard lock(claims.mutex);
-    claims.paths.insert(key);
+    claims.live.insert(key);
+    claims.leftBehind.erase(key);
 }
 
 void RemoveLiveClaim(const CString& claimedPath)
@@ -37,8 +56,8 @@ void RemoveLiveClaim(const CString& claimedPath)
     const CString key = ResolvePath(claimedPath);
     Claims& claims = TheClaims();
     std::lock_guard lock(claims.mutex);
-    if (const auto at = claims.paths.find(key); at != claims.paths.end())
-        claims.paths.erase(at);
+    if (const auto at = claims.live.find(key); at != claims.live.end())
+        claims.live.erase(at);
 }
 
 bool IsLiveClaim(const CString& claimedPath)
@@ -46,9 +65,39 @@ bool IsLiveClaim(const CString& claimedPath)
     const CString key = ResolvePath(claimedPath);
     Claims& claims = TheClaims();
     std::lock_guard lock(claims.mutex);
-    return claims.paths.contains(key);
+    return claims.live.contains(key);
 }
 
-void NoteClaimLeftBehind() { claimsLeftBehind = true; }
+void NoteClaimLeftBehind(const CString& claimedPath, bool handedOver)
+{
+    struct stat st {};
+    // A file that is not there any more has left its claim after all.
+    if (Identify(claimedPath, st)) {
+        Claims& claims = TheClaims();
+        std::lock_guard lock(claims.mutex);
+        claims.leftBehind[ResolvePath(claimedPath)] = {st.st_dev, st.st_ino, handedOver};
+    }
+    claimsLeftBehind = true;
+}
+
+LeftBehind FindClaimLeftBehind(const CString& claimedPath)
+{
+    struct stat st {};
+    if (!Identify(claimedPath, st))
+        return LeftBehind::No;
+    Claims& claims = TheClaims();
+    std::lock_guard lock(claims.mutex);
+    const auto at = claims.leftBehind.find(ResolvePath(claimedPath));
+    if (at == claims.leftBehind.end() || at->second.device != st.st_dev || at->second.inode != st.st_ino)
+        return LeftBehind::No;
+    return at->second.handedOver ? LeftBehind::HandedOver : LeftBehind::NotHandedOver;
+}
+
+void ForgetClaimLeftBehind(const CString& claimedPath)
+{
+    Claims& claims = TheClaims();
+    std::lock_guard lock(claims.mutex);
+    claims.leftBehind.erase(ResolvePath(claimedPath));
+}
 
 bool TakeClaimsLeftBehind() { return claimsLeftBehind.exchange(false); }

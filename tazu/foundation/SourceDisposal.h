@@ -2,7 +2,9 @@
 // whose batch was not printed goes back to the hot folder under the name it
 // was found with; a printed one is deleted, given a prefix or moved into a
 // subfolder, as its hot folder says. No file operation here ever replaces
-// an existing file: on a collision the file takes a free name instead.
+// an existing file: on a collision the file takes a free name instead. The
+// subfolder is never reached through a symbolic link, which another user
+// of a shared hot folder could put in its place.
 #pragma once
 
 #include "platform/mfc/cstring.h"
@@ -42,8 +44,14 @@ struct SourceDisposal {
         Outcome outcome = Outcome::Untouched;
         // Where the file is afterwards (empty once deleted).
         CString path;
-        // Why the file was not disposed of, for Refused and Failed.
+        // Why the file was not disposed of, for Refused and Failed: the
+        // cause and what to do about it.
         CString reason;
+        // What was made on the way that the operator is to hear of though
+        // the file went (a subfolder that could not be given its folder's
+        // group), and the text; empty when nothing.
+        CString madePath;
+        CString madeNotice;
     };
 
     Result Run() const;

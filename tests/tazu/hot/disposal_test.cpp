@@ -196,6 +196,44 @@ TEST(SourceDisposal, ASubfolderLeadingBackIntoTheHotFolderByItsNameIsRefused)
     EXPECT_EQ(folder.Files(), (Files{{kClaimed, "job"}}));
 }
 
+// Whoever may write a shared hot folder may put a symbolic link or a file
+// where the subfolder for printed files should be: nothing is moved
+// through it, and the reason says what stands there.
+TEST(SourceDisposal, ASubfolderThatIsNoRealFolderIsRefusedNotFollowed)
+{
+    using Plant = void (*)(const fs::path& hot, const fs::path& elsewhere);
+    const struct {
+        const char* what;
+        const char* subfolder;
+        Plant plant;
+        const char* told;
+    } cases[] = {
+        {"a symbolic link", "Printed",
+         [](const fs::path& hot, const fs::path& elsewhere) { fs::create_directory_symlink(elsewhere, hot / "Printed"); },
+         "a symbolic link stands there"},
+        {"a file", "Printed", [](const fs::path& hot, const fs::path&) { std::ofstream(hot / "Printed") << "x"; },
+         "a file that is no folder stands there"},
+        {"a link on the way", "done/Printed",
+         [](const fs::path& hot, const fs::path& elsewhere) {
+             fs::create_directory(elsewhere / "Printed");
+             fs::create_directory_symlink(elsewhere, hot / "done");
+         },
+         "stands on the way to it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HotFolder folder;
+        TempDir elsewhere;
+        c.plant(fs::path(folder.Path("").ToUtf8()), elsewhere.path());
+        const SourceDisposal::Result result = folder.Claimed(true, AfterPrinting::Move, c.subfolder).Run();
+        EXPECT_EQ(result.outcome, Outcome::Refused);
+        EXPECT_NE(result.reason.ToUtf8().find(c.told), std::string::npos) << result.reason.ToUtf8();
+        EXPECT_TRUE(fs::exists(folder.Path(kClaimed).ToUtf8())) << "the file keeps its claimed name";
+        for (const auto& entry : fs::recursive_directory_iterator(elsewhere.path()))
+            EXPECT_TRUE(entry.is_directory()) << entry.path() << " was moved through the link";
+    }
+}
+
 // Stations run by users of their own move their printed files into one
 // subfolder: whoever makes it makes it as the hot folder is shared, and
 // one that a user made for itself alone is told of with its owner, its
