@@ -1,7 +1,9 @@
 // The claim: the oldest pending job is taken for this station by renaming
 // its file with the station's claim prefix.
 #include "Almek/FileHelpers.h"
+#include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
+#include "platform/win32/last_error.h"
 #include "tazu/foundation/ImageSource.h"
 #include "tazu/foundation/PrintedRecord.h"
 #include "tazu/foundation/StationName.h"
@@ -60,8 +62,15 @@ bool CHotTask::CMyThread::ClaimFile(PENDING& pending)
     }
     if (m_task.m_recordsKeptTold.erase(claimedPath))
         emit m_task.noticeEnded(NoticeKey("record", claimedPath));
-    if (!MoveFileW(foundPath, claimedPath))
+    if (!MoveFileW(foundPath, claimedPath)) {
+        // Lost to another station, or gone: nothing to tell. Anything else
+        // lasts, and the file would wait unprinted without a word.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_ALREADY_EXISTS &&
+            error != ERROR_FILE_EXISTS)
+            TellUnclaimable(GetFolderState(pending.stateKey), foundPath, error);
         return false;
+    }
     source.SetCurrentPath(claimedPath);
     TestKillPoint(KillStep::Claimed);
     // Written to between the look above and the rename: the claim is given

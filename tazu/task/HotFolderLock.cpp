@@ -2,11 +2,15 @@
 // the folder's claims, so that a station of the same name elsewhere
 // (another user, another computer wrongly given the name) is found out
 // before either takes the other's claims; refused when another holds it;
-// told, once and until it is had, when it cannot be had.
+// told, once and until it is had, when it cannot be had. What the lock
+// file, or a subfolder for printed files, could not be given of the
+// folder's group is told once.
 #include "Almek/FileHelpers.h"
 #include "Almek/FileObstacle.h"
 #include "Almek/LockHolderNote.h"
 #include "platform/win32/error_codes.h"
+#include "platform/win32/system_info.h"
+#include "tazu/foundation/DisposalNotices.h"
 #include "tazu/foundation/StationName.h"
 #include "tazu/task/HotTaskThread.h"
 #include "tazu/task/NoticeKey.h"
@@ -28,12 +32,18 @@ CString FolderLockHeldText(const CString& folderPath, const CString& lockName, c
            kRenameStationAdvice + u".";
 }
 
-CString FolderUnlockedText(const CString& folderPath, const CString& lockName, const FileObstacle& obstacle)
+CString FolderUnlockedText(const CString& folderPath, const CString& lockName, DWORD error,
+                           const FileObstacle& obstacle)
 {
+    // Where the file system gives no locks, no station of the name can hold
+    // one either, and the claims there are given back as ever.
+    const CString risk = error == ERROR_NOT_SUPPORTED
+                             ? CString(u"and the two would give back each other's jobs")
+                             : CString(u"so claims of this station's name there are neither printed nor given back "
+                                       u"until the lock is had");
     return u"The hot folder " + folderPath + u" is used without this station's lock \"" + lockName +
            u"\" there: " + obstacle.what + u". A station named " + DescribeStationName() +
-           u" on another computer sharing the folder would not be noticed there, and the two would give back "
-           u"each other's jobs. " +
+           u" on another computer sharing the folder would not be noticed there, " + risk + u". " +
            obstacle.RemedySentence(u"; the station tries again at every pass");
 }
 
@@ -45,44 +55,50 @@ CString CHotTask::CMyThread::FolderLockPath(const CString& folderPath)
     return folderPath + prefix.Left(prefix.GetLength() - 1) + u".lock";
 }
 
-bool CHotTask::CMyThread::LockFolder(TAKEN_FOLDER& taken, const CString& folderPath)
+bool CHotTask::CMyThread::LockFolder(TAKEN_FOLDER& taken)
 {
     if (!taken.lock)
         taken.lock = std::make_unique<CFileLock>();
-    const CString lockPath = FolderLockPath(folderPath);
+    const CString lockPath = FolderLockPath(taken.path);
     const CString lockName = GetPathFileName(lockPath);
     const DWORD error = taken.lock->AcquireAcrossComputers(lockPath);
+    taken.lockError = error;
     if (error == ERROR_SUCCESS) {
         taken.lock->WriteNote(MakeLockHolderNote(true));
         if (taken.unlockedTold)
             emit m_task.noticeEnded(NoticeKey("lock", lockPath));
         taken.unlockedTold = false;
+        TellUnsharedLock(taken);
         return true;
     }
     if (error == ERROR_LOCK_VIOLATION) {
-        emit m_task.refused(FolderLockHeldText(folderPath, lockName, ReadLockHolder(lockPath)).ToQString());
+        emit m_task.refused(FolderLockHeldText(taken.path, lockName, ReadLockHolder(lockPath)).ToQString());
         return false;
     }
     // Printed there all the same, as the lock only guards against a
     // mistake; but the operator must know that it does not.
+    taken.lockObstacle = DescribeFileObstacle(lockPath, error);
     if (!taken.unlockedTold) {
         taken.unlockedTold = true;
         emit m_task.notice(NoticeKey("lock", lockPath),
-                           FolderUnlockedText(folderPath, lockName, DescribeFileObstacle(lockPath, error)).ToQString());
+                           FolderUnlockedText(taken.path, lockName, error, taken.lockObstacle).ToQString());
     }
     return true;
 }
 
-void CHotTask::CMyThread::LeaveFolder(const FOLDER_ID& id, const CString& folderPath)
+void CHotTask::CMyThread::TellUnsharedLock(const TAKEN_FOLDER& taken)
 {
-    const auto at = m_task.m_taken.find(id);
-    if (at == m_task.m_taken.end())
+    const win32::SharingShortfall& shortfall = taken.lock->Shortfall();
+    const CString lockPath = FolderLockPath(taken.path);
+    if (!shortfall.groupNotGiven || !m_task.m_unsharedTold.insert(lockPath).second)
         return;
-    if (at->second.lock)
-        at->second.lock->RemoveAndRelease();
-    if (at->second.unlockedTold)
-        emit m_task.noticeEnded(NoticeKey("lock", FolderLockPath(folderPath)));
-    for (const CString& path : at->second.kept)
-        emit m_task.noticeEnded(NoticeKey("claim", path));
-    m_task.m_taken.erase(at);
+    const CString group(win32::GroupNameOf(shortfall.folderGroup).c_str());
+    emit m_task.notice(NoticeKey("unshared", lockPath), UnsharedGroupText(lockPath, group).ToQString());
+}
+
+void CHotTask::CMyThread::TellDisposalNotices()
+{
+    for (const auto& [path, text] : TakeDisposalNotices())
+        if (m_task.m_unsharedTold.insert(path).second)
+            emit m_task.notice(NoticeKey("unshared", path), text.ToQString());
 }

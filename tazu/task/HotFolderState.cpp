@@ -7,12 +7,15 @@ void CHotTask::CState::BeginPass(bool reset)
         if (reset)
             entry.built = false;
     }
-    for (auto& [name, seen] : m_told)
-        seen = false;
+    for (auto& [name, told] : m_told)
+        told.seen = false;
 }
 
 CHotTask::CState::Verdict CHotTask::CState::Look(const CString& name, const FILE_FACTS& facts)
 {
+    if (!m_told.empty())
+        if (const auto told = m_told.find(name.ToUtf8()); told != m_told.end() && told->second.holds == Told::WhileThere)
+            told->second.seen = true;
     const auto [at, added] = m_files.try_emplace(name);
     ENTRY& entry = at->second;
     entry.seen = true;
@@ -47,16 +50,24 @@ std::vector<std::string> CHotTask::CState::EndPass()
     std::erase_if(m_files, [](const auto& item) { return !item.second.seen; });
     // A file that went and comes again is told of again.
     std::vector<std::string> ended;
-    for (const auto& [name, seen] : m_told)
-        if (!seen)
+    for (const auto& [name, told] : m_told)
+        if (!told.seen)
             ended.push_back(name);
-    std::erase_if(m_told, [](const auto& item) { return !item.second; });
+    std::erase_if(m_told, [](const auto& item) { return !item.second.seen; });
     return ended;
 }
 
-bool CHotTask::CState::TellOnce(const std::string& name)
+bool CHotTask::CState::TellOnce(const std::string& name, Told holds)
 {
-    const auto [at, added] = m_told.try_emplace(name, true);
-    at->second = true;
+    const auto [at, added] = m_told.try_emplace(name, TOLD{true, holds});
+    at->second.seen = true;
     return added;
+}
+
+std::vector<std::string> CHotTask::CState::ToldNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, told] : m_told)
+        names.push_back(name);
+    return names;
 }

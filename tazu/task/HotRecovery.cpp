@@ -3,8 +3,9 @@
 // computer name makes such a claim, and no other process runs under the
 // name (the station lock on this computer, the folder's lock across
 // computers), so a file there that carries the claim prefix and is no live
-// claim of this process is one that nobody will ever print or give back
-// otherwise.
+// claim of this process is, under the folder's lock, one that nobody will
+// ever print or give back otherwise. Without the lock it may be a live
+// claim of a station of the same name elsewhere: it waits.
 #include <sys/stat.h>
 
 #include "Almek/FileHelpers.h"
@@ -24,52 +25,57 @@ constexpr int kNamesShown = 10;
 
 } // namespace
 
+bool CHotTask::TAKEN_FOLDER::CanGiveBack() const
+{
+    // A file system without locks gives none to any station either.
+    return (lock && lock->IsHeld()) || lockError == ERROR_NOT_SUPPORTED;
+}
+
 CHotTask::CMyThread::Access CHotTask::CMyThread::TakeFolder(const CHotFolder& folder, QStringList& givenBack)
 {
     if (folder.path.IsEmpty())
         return Access::Unreadable;
+    // Let go of at the pass's start unless another entry names it.
+    if (!folder.enabled)
+        return Access::Disabled;
     const CString folderPath = AddPathSeparator(folder.path);
     struct stat st {};
     if (::stat(win32::NativePath(folderPath.str()).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return Access::Unreadable;
-    const FOLDER_ID id{st.st_dev, st.st_ino};
-    // A folder switched off is left alone: neither locked nor told of.
-    if (!folder.enabled) {
-        LeaveFolder(id, folderPath);
-        return Access::Disabled;
-    }
     // Without a claim prefix nothing is claimed here, nor given back.
     if (GetClaimPrefix().IsEmpty())
         return Access::Taken;
+    const FOLDER_ID id{st.st_dev, st.st_ino};
     TAKEN_FOLDER& taken = m_task.m_taken[id];
+    taken.path = folderPath;
     if (!taken.lock || !taken.lock->IsHeld()) {
-        if (!LockFolder(taken, folderPath)) {
+        if (!LockFolder(taken)) {
             m_task.m_taken.erase(id);
             return Access::Refused;
         }
     }
     if (!taken.recovered)
-        Recover(folder, folderPath, taken, givenBack);
+        Recover(folder, taken, givenBack);
     return Access::Taken;
 }
 
-void CHotTask::CMyThread::Recover(const CHotFolder& folder, const CString& folderPath, TAKEN_FOLDER& taken,
-                                  QStringList& givenBack)
+void CHotTask::CMyThread::Recover(const CHotFolder& folder, TAKEN_FOLDER& taken, QStringList& givenBack)
 {
-    // A folder scanned no more still gets its files back.
     std::set<CString> kept;
-    std::vector<CString> walked{ResolvePath(folderPath)};
-    WalkFolder(folder, folderPath, walked,
-               [&](const CString& path) { GiveBackIn(folder, path, taken.kept, kept, givenBack); });
+    int waiting = 0;
+    std::vector<CString> walked{ResolvePath(taken.path)};
+    WalkFolder(folder, taken.path, walked,
+               [&](const CString& path) { GiveBackIn(folder, path, taken, kept, waiting, givenBack); });
     // A stop in the middle leaves the rest to the next pass.
     if (IsStopping())
         return;
     for (const CString& path : taken.kept)
         if (!kept.contains(path))
             emit m_task.noticeEnded(NoticeKey("claim", path));
-    // A file that keeps its claim is tried again at every pass, so that it
-    // goes once whatever kept it is mended.
-    taken.recovered = kept.empty();
+    TellWaitingClaims(taken, waiting);
+    // A file that keeps its claim, or waits for the lock, is tried again at
+    // every pass, so that it goes once whatever kept it is mended.
+    taken.recovered = kept.empty() && waiting == 0;
     taken.kept = std::move(kept);
 }
 
@@ -87,8 +93,8 @@ void CHotTask::CMyThread::TellGivenBack(const QStringList& givenBack)
                            .arg(shown.join(QStringLiteral(", "))));
 }
 
-void CHotTask::CMyThread::GiveBackIn(const CHotFolder& folder, const CString& folderPath,
-                                     const std::set<CString>& told, std::set<CString>& kept, QStringList& givenBack)
+void CHotTask::CMyThread::GiveBackIn(const CHotFolder& folder, const CString& folderPath, const TAKEN_FOLDER& taken,
+                                     std::set<CString>& kept, int& waiting, QStringList& givenBack)
 {
     const CString& prefix = GetClaimPrefix();
     win32::FolderSearch search(folderPath + prefix + u"*");
@@ -105,6 +111,13 @@ void CHotTask::CMyThread::GiveBackIn(const CHotFolder& folder, const CString& fo
         // This run's own: its source disposes of it.
         if (IsLiveClaim(disposal.currentPath))
             continue;
+        // What this run left behind is its own; anything else may be a
+        // live claim of a station of this name elsewhere until the lock
+        // says that none runs.
+        if (!taken.CanGiveBack() && FindClaimLeftBehind(disposal.currentPath) == LeftBehind::No) {
+            ++waiting;
+            continue;
+        }
         disposal.action = folder.afterPrinting;
         disposal.prefix = folder.prefix;
         disposal.subfolder = NormalizeSubfolder(folder.subfolder);
@@ -115,18 +128,41 @@ void CHotTask::CMyThread::GiveBackIn(const CHotFolder& folder, const CString& fo
             givenBack.append(GetPathFileName(result.path).ToQString());
         else if (result.outcome == SourceDisposal::Outcome::Failed ||
                  result.outcome == SourceDisposal::Outcome::Refused)
-            TellClaimKept(disposal.currentPath, result.reason, told, kept);
+            TellClaimKept(disposal, result.reason, taken.kept, kept);
     }
 }
 
-void CHotTask::CMyThread::TellClaimKept(const CString& claimedPath, const CString& why, const std::set<CString>& told,
-                                        std::set<CString>& kept)
+void CHotTask::CMyThread::TellClaimKept(const SourceDisposal& disposal, const CString& why,
+                                        const std::set<CString>& told, std::set<CString>& kept)
 {
-    kept.insert(claimedPath);
-    if (told.contains(claimedPath))
+    kept.insert(disposal.currentPath);
+    if (told.contains(disposal.currentPath))
         return;
-    emit m_task.notice(NoticeKey("claim", claimedPath),
-                       QStringLiteral("The file \"%1\" in %2 keeps this station's claim: %3")
-                           .arg(GetPathFileName(claimedPath).ToQString(),
-                                AddPathSeparator(GetPathFolder(claimedPath)).ToQString(), why.ToQString()));
+    emit m_task.notice(NoticeKey("claim", disposal.currentPath),
+                       QStringLiteral("The file \"%1\" in %2 keeps this station's claim under the name \"%3\": %4 "
+                                      "The station tries again at every pass.")
+                           .arg(GetPathFileName(disposal.foundPath).ToQString(),
+                                AddPathSeparator(GetPathFolder(disposal.currentPath)).ToQString(),
+                                GetPathFileName(disposal.currentPath).ToQString(), why.ToQString()));
+}
+
+void CHotTask::CMyThread::TellWaitingClaims(TAKEN_FOLDER& taken, int waiting)
+{
+    if (waiting == taken.waitingTold)
+        return;
+    const QString key = NoticeKey("waiting", taken.path);
+    taken.waitingTold = waiting;
+    if (waiting == 0) {
+        emit m_task.noticeEnded(key);
+        return;
+    }
+    const CString lockName = GetPathFileName(FolderLockPath(taken.path));
+    emit m_task.notice(
+        key, QStringLiteral("%1 job file(s) claimed under this station's name wait in %2, neither printed nor given "
+                            "back: without its lock \"%3\" there (%4) this station cannot tell whether a station of "
+                            "its name elsewhere still holds them. %5")
+                 .arg(waiting)
+                 .arg(taken.path.ToQString(), lockName.ToQString(), taken.lockObstacle.what.ToQString(),
+                      taken.lockObstacle.RemedySentence(u"; they go back to be printed once the lock is had")
+                          .ToQString()));
 }

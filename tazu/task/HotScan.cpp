@@ -77,6 +77,7 @@ int CHotTask::CMyThread::RunPass()
     }
     emit m_task.started();
     try {
+        LeaveUnwatchedFolders();
         // What a source could not dispose of is looked for again.
         if (TakeClaimsLeftBehind())
             for (auto& [id, taken] : m_task.m_taken)
@@ -95,6 +96,7 @@ int CHotTask::CMyThread::RunPass()
                 ScanFolder(folder);
         }
         TellGivenBack(givenBack);
+        TellDisposalNotices();
         EndRecordsKeptOfGoneFiles();
         // What was built before the refusal stays pending: it is claimed by
         // nobody, as this station is to end.
@@ -121,7 +123,7 @@ CHotTask::CState& CHotTask::CMyThread::GetFolderState(const CString& key)
 {
     std::shared_ptr<CState>& state = m_task.m_states[key];
     if (!state)
-        state = std::make_shared<CState>();
+        state = std::make_shared<CState>(key);
     return *state;
 }
 
@@ -201,5 +203,5 @@ void CHotTask::CMyThread::ScanFiles(const CHotFolder& folder, const CString& fol
         }
     }
     // Also after a stop: files not reached count as new in the next pass.
-    EndUntakable(state, folderPath);
+    EndUntakable(state);
 }

@@ -25,23 +25,41 @@
 // the name) is found out before either takes the other's claims: the one
 // that finds the lock taken touches nothing there, emits refused() and
 // claims nothing more. Stations run by different users share the lock
-// file (it takes the hot folder's permissions), and one this user may not
+// file (it takes the hot folder's permissions and group; where this user
+// may not give the group, that is told once), and one this user may not
 // write is asked of its holder before anything else is concluded. A lock
 // that cannot be had for any other reason (something else under its name,
-// a folder this user cannot write, a full or read-only folder, a file
-// system without locks) is told once in notice(), with what stands in the
-// way; the folder is used without it and the lock is tried again at every
-// pass. A folder switched off is neither locked nor touched.
+// a folder this user cannot write, a full or read-only folder, a lock file
+// this user cannot lock and whose holder cannot be found) is told once in
+// notice(), with what stands in the way; new jobs are still claimed there
+// (a claim never replaces a file, so two stations never take one job),
+// and the lock is tried again at every pass. A folder switched off, or no
+// longer in the list, is neither locked nor touched: at the next pass its
+// lock is let go of and every notice about it withdrawn, unless another
+// entry of the list that is switched on names the same folder.
 //
-// The first pass that can read a hot folder (at the station's start, or
-// later for a share mounted after it) gives back, before it scans, every
-// file there that carries this station's claim prefix and is no live claim
-// of this process (LiveClaims.h): only a station of this computer name made
-// such a claim, and one that runs no more (killed, or the computer lost its
+// A claim of this station's name is given back only where the station
+// knows that no live station of its name holds it: under the folder's
+// lock, or where the folder's file system carries no locks at all, which
+// no station could have. The first pass that has the folder so (at the
+// station's start, or later: a share mounted after it, a lock had once
+// its obstacle went) gives back, before it scans, every file there that
+// carries this station's claim prefix and is no live claim of this
+// process (LiveClaims.h): only a station of this computer name made such
+// a claim, and one that runs no more (killed, or the computer lost its
 // power) will never print or give it back. A file whose batch was handed
 // to the print server (PrintedRecord.h) is disposed of as printed instead.
-// notice() says what was given back, once. A file whose disposal fails
-// keeps its claim, is told of once, and is tried again at every pass.
+// notice() says what was given back, once. Where the lock cannot be had,
+// those claims wait, told once with their number, and go back once it is.
+//
+// What this run's sources could not dispose of is theirs for sure: it is
+// tried again at every pass whatever the lock, as printed when its batch
+// was handed over (also when its record could not be written), and told
+// once by the operator's file name, with the cause and what to do. A file
+// that cannot be claimed for a reason that lasts (another user's file in a
+// folder with the sticky bit, a mark that keeps it from being renamed, a
+// folder this user may not write) is told once and tried again at every
+// pass.
 //
 // A file the scan cannot take is left where it is and told once in
 // notice(): a file whose earlier print this station's record still holds
@@ -53,7 +71,7 @@
 //
 // Each notice of a cause that can end (a lock, a file, a record) carries
 // its key, and noticeEnded() withdraws it once the cause has ended: the
-// lock taken or the folder switched off, the file gone, renamed, changed
+// lock taken or the folder let go of, the file gone, renamed, changed
 // or claimed, the record dropped.
 //
 // Threads: Start, Stop, IsRunning and GetFoundBatch on the owner's (GUI)
@@ -71,6 +89,7 @@
 #include <QObject>
 
 #include "Almek/FileLock.h"
+#include "Almek/FileObstacle.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win32/critical_section.h"
 #include "platform/win32/find_file.h"
@@ -196,6 +215,10 @@ private:
     // The claimed paths whose printed record could not be dropped, told
     // of once while it stays. Touched by the worker only.
     std::set<CString> m_recordsKeptTold;
+    // What was made in a hot folder without the folder's group (a lock
+    // file, a subfolder for printed files), told of once. Touched by the
+    // worker only.
+    std::set<CString> m_unsharedTold;
     // The hot folders this task has taken, by the identity of the folder
     // (a share mounted over an empty folder is another folder): their
     // locks, and whether the claims an earlier run left there were given
@@ -206,13 +229,26 @@ private:
         friend auto operator<=>(const FOLDER_ID&, const FOLDER_ID&) = default;
     };
     struct TAKEN_FOLDER {
+        // The folder as the list names it, ending in a separator.
+        CString path;
         std::unique_ptr<CFileLock> lock;
+        // Why the lock could not be had at the last try (a Win32 code; 0
+        // while it is held).
+        DWORD lockError = 0;
+        // What stands in the way of the lock, and what to do.
+        FileObstacle lockObstacle;
         bool recovered = false;
         // The operator was told that the lock cannot be had, and it was
         // not had since.
         bool unlockedTold = false;
+        // The claims of this station's name that wait for the lock, as
+        // told (0: none told).
+        int waitingTold = 0;
         // The claimed files told of as keeping their claims.
         std::set<CString> kept;
+
+        // Whether no live station of this name can hold a claim here.
+        bool CanGiveBack() const;
     };
     std::map<FOLDER_ID, TAKEN_FOLDER> m_taken;
 };

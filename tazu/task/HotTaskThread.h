@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include "tazu/foundation/SourceDisposal.h"
 #include "tazu/foundation/Thread.h"
 #include "tazu/task/HotTask.h"
 
@@ -27,6 +28,18 @@ public:
         // Unchanged since the last pass: build its job now.
         Build,
     };
+    // How long what was told of a file holds.
+    enum class Told {
+        // While a pass finds it as it was told of: a pass that builds it
+        // again (it changed) tells of it again.
+        WhileBuilt,
+        // While the file is in the folder, whatever becomes of it.
+        WhileThere,
+    };
+
+    // key: the folder, resolved.
+    explicit CState(CString key) : m_key(std::move(key)) {}
+    const CString& Key() const { return m_key; }
 
     // Clears the seen marks; reset also forgets which files were built, so
     // that every file unchanged since the last pass is built again.
@@ -38,12 +51,15 @@ public:
     // The file is gone or changed: it counts as new when it is seen again.
     void Forget(const CString& name);
     // Forgets every file this pass did not see. Returns the names of the
-    // files told of that this pass did not tell of again: gone, renamed,
-    // changed or taken.
+    // files told of that this pass did not tell of again (or, for what
+    // holds while the file is there, did not find): gone, renamed, changed
+    // or taken.
     std::vector<std::string> EndPass();
     // Whether the operator is yet to be told of the file that cannot be
-    // taken (name as the folder holds it): true once while it stays.
-    bool TellOnce(const std::string& name);
+    // taken (name as the folder holds it): true once while it holds.
+    bool TellOnce(const std::string& name, Told holds = Told::WhileBuilt);
+    // The names of the files told of.
+    std::vector<std::string> ToldNames() const;
 
 private:
     struct ENTRY {
@@ -51,9 +67,14 @@ private:
         bool built = false;
         FILE_FACTS facts;
     };
+    struct TOLD {
+        bool seen = true;
+        Told holds = Told::WhileBuilt;
+    };
+    CString m_key;
     std::map<CString, ENTRY> m_files;
     // The files told of, and whether this pass saw them.
-    std::map<std::string, bool> m_told;
+    std::map<std::string, TOLD> m_told;
 };
 
 class CHotTask::CMyThread final : public ozt::thread {
@@ -102,35 +123,51 @@ private:
     // Takes the folder's lock of this station's name, or tells once why it
     // cannot be had (the folder is used without it then, and the lock is
     // tried again at the next pass). False when another holds it: refused.
-    bool LockFolder(TAKEN_FOLDER& taken, const CString& folderPath);
-    // Lets go of the folder of that identity, its lock and what was told
-    // of it, when this task has taken it.
-    void LeaveFolder(const FOLDER_ID& id, const CString& folderPath);
+    bool LockFolder(TAKEN_FOLDER& taken);
+    // Tells once that the folder's lock file was made without the folder's
+    // group.
+    void TellUnsharedLock(const TAKEN_FOLDER& taken);
+    // Lets go of the folders, and of what was told of them, that no entry
+    // of the list switched on names any more.
+    void LeaveUnwatchedFolders();
+    // Lets go of the folder at, its lock and what was told of it; where
+    // the next taken folder is.
+    std::map<FOLDER_ID, TAKEN_FOLDER>::iterator LeaveFolder(std::map<FOLDER_ID, TAKEN_FOLDER>::iterator at);
     // Where the folder's lock of this station's name lies.
     CString FolderLockPath(const CString& folderPath);
     // Tells what the pass gave back, once.
     void TellGivenBack(const QStringList& givenBack);
-    // Gives back, once per folder until none keeps its claim, what an
-    // earlier run left claimed in the folder and below it.
-    void Recover(const CHotFolder& folder, const CString& folderPath, TAKEN_FOLDER& taken, QStringList& givenBack);
-    // Disposes of the claims left in one folder. told: the files told of
-    // as keeping their claims; kept: where those that keep it now go.
-    void GiveBackIn(const CHotFolder& folder, const CString& folderPath, const std::set<CString>& told,
-                    std::set<CString>& kept, QStringList& givenBack);
+    // Gives back, once per folder until none keeps or waits for its claim,
+    // what an earlier run left claimed in the folder and below it, and
+    // disposes of what this run left behind.
+    void Recover(const CHotFolder& folder, TAKEN_FOLDER& taken, QStringList& givenBack);
+    // Disposes of the claims left in one folder. kept: where those that
+    // keep their claims now go; waiting: counts those that wait for the
+    // folder's lock.
+    void GiveBackIn(const CHotFolder& folder, const CString& folderPath, const TAKEN_FOLDER& taken,
+                    std::set<CString>& kept, int& waiting, QStringList& givenBack);
     // Tells once that the file keeps its claim, and why.
-    void TellClaimKept(const CString& claimedPath, const CString& why, const std::set<CString>& told,
+    void TellClaimKept(const SourceDisposal& disposal, const CString& why, const std::set<CString>& told,
                        std::set<CString>& kept);
+    // Tells, when their number changed, of the claims that wait for the
+    // folder's lock; withdraws that once none waits.
+    void TellWaitingClaims(TAKEN_FOLDER& taken, int waiting);
+    // Tells once of what a disposal made without its folder's group.
+    void TellDisposalNotices();
     // The key of the notice of a file the scan cannot take.
-    static QString UntakableKey(const CString& folderPath, const std::string& name);
+    static QString UntakableKey(const CState& state, const std::string& name);
     // Ends the pass of the folder's state, withdrawing the notices of the
     // files that are no longer as they were told of.
-    void EndUntakable(CState& state, const CString& folderPath);
+    void EndUntakable(CState& state);
     // Tells of the files of the folder the scan cannot take by their names.
     void TellUnreadableNames(CState& state, const CString& folderPath);
     // Whether the file can take the claim prefix; told once when not.
     bool CanClaim(CState& state, const CString& folderPath, const CString& name);
     // Tells once of the file that will not print as it is, and why.
     void TellRefused(CState& state, const CString& folderPath, const CString& name, const CString& refusal);
+    // Tells once, while it stays there, of the file at foundPath that
+    // could not be claimed for error.
+    void TellUnclaimable(CState& state, const CString& foundPath, DWORD error);
 
     void ClaimOldest();
     bool ClaimFile(PENDING& pending);

@@ -4,6 +4,8 @@
 // word.
 #include <climits>
 
+#include "Almek/FileHelpers.h"
+#include "Almek/FileObstacle.h"
 #include "platform/win32/find_file.h"
 #include "platform/win32/unicode.h"
 #include "tazu/task/HotTaskThread.h"
@@ -25,16 +27,17 @@ bool LooksLikeJob(const std::string& name)
 
 } // namespace
 
-QString CHotTask::CMyThread::UntakableKey(const CString& folderPath, const std::string& name)
+QString CHotTask::CMyThread::UntakableKey(const CState& state, const std::string& name)
 {
     // By the name's bytes: names that are no valid text differ there only.
-    return NoticeKey("file", folderPath) + QString::fromLatin1(QByteArray::fromStdString(name).toPercentEncoding());
+    return NoticeKey("file", AddPathSeparator(state.Key())) +
+           QString::fromLatin1(QByteArray::fromStdString(name).toPercentEncoding());
 }
 
-void CHotTask::CMyThread::EndUntakable(CState& state, const CString& folderPath)
+void CHotTask::CMyThread::EndUntakable(CState& state)
 {
     for (const std::string& name : state.EndPass())
-        emit m_task.noticeEnded(UntakableKey(folderPath, name));
+        emit m_task.noticeEnded(UntakableKey(state, name));
 }
 
 void CHotTask::CMyThread::TellUnreadableNames(CState& state, const CString& folderPath)
@@ -46,7 +49,7 @@ void CHotTask::CMyThread::TellUnreadableNames(CState& state, const CString& fold
         const QString shown = QString::fromStdU16String(Utf8ToWide(name));
         const bool readable = WideToUtf8(Utf8ToWide(name)) == name;
         emit m_task.notice(
-            UntakableKey(folderPath, name),
+            UntakableKey(state, name),
             QStringLiteral("The file \"%1\" in %2 is not taken: its name %3. Rename it to have it printed.")
                 .arg(shown, folderPath.ToQString(),
                      readable ? QStringLiteral("holds a backslash") : QStringLiteral("is not valid UTF-8")));
@@ -61,7 +64,7 @@ bool CHotTask::CMyThread::CanClaim(CState& state, const CString& folderPath, con
         return true;
     const std::string key = name.ToUtf8();
     if (state.TellOnce(key))
-        emit m_task.notice(UntakableKey(folderPath, key),
+        emit m_task.notice(UntakableKey(state, key),
                            QStringLiteral("The file \"%1\" in %2 is not taken: its name is too long to be "
                                           "claimed (%3 bytes, at most %4 here). Rename it to have it printed.")
                                .arg(name.ToQString(), folderPath.ToQString())
@@ -77,8 +80,21 @@ void CHotTask::CMyThread::TellRefused(CState& state, const CString& folderPath, 
     // changed waits a pass first and so is told of again.
     if (!state.TellOnce(name.ToUtf8()))
         return;
-    emit m_task.notice(UntakableKey(folderPath, name.ToUtf8()),
+    emit m_task.notice(UntakableKey(state, name.ToUtf8()),
                        QStringLiteral("The file \"%1\" in %2 cannot be printed: %3. It is left where it is; "
                                       "replace it with a good file to have it printed.")
                            .arg(name.ToQString(), folderPath.ToQString(), refusal.ToQString()));
+}
+
+void CHotTask::CMyThread::TellUnclaimable(CState& state, const CString& foundPath, DWORD error)
+{
+    const CString name = GetPathFileName(foundPath);
+    if (!state.TellOnce(name.ToUtf8(), CState::Told::WhileThere))
+        return;
+    const FileObstacle obstacle = DescribeFileObstacle(foundPath, error, FileAction::Rename);
+    emit m_task.notice(UntakableKey(state, name.ToUtf8()),
+                       QStringLiteral("The file \"%1\" in %2 cannot be claimed: %3. %4")
+                           .arg(name.ToQString(), AddPathSeparator(GetPathFolder(foundPath)).ToQString(),
+                                obstacle.what.ToQString(),
+                                obstacle.RemedySentence(u"; the station tries again at every pass").ToQString()));
 }

@@ -6,6 +6,11 @@
 
 #include <QStringList>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "HotFixture.h"
 #include "Almek/FileLock.h"
 #include "platform/win32/error_codes.h"
@@ -57,6 +62,20 @@ std::string NameOf(const CString& path)
 std::string Claim(const std::string& name)
 {
     return std::string("~#STATIONT#") + name;
+}
+
+// Marks the file immutable, or takes the mark away; false where the file
+// system or the user cannot.
+bool SetImmutable(const fs::path& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
 }
 
 } // namespace
@@ -247,6 +266,9 @@ TEST_F(HotRecovery, AFolderWhoseLockCannotBeHadIsUsedAndToldOnceAndTriedAgain)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // What the last case's task claimed and printed keeps its claim.
+        for (const std::string& file : Files())
+            fs::remove(hot_.path() / file);
         MakeTask();
         ListenForNotices();
         QStringList refusals;
@@ -300,27 +322,60 @@ TEST_F(HotRecovery, AFolderWhoseLockCannotBeHadIsUsedAndToldOnceAndTriedAgain)
 }
 
 // A folder switched off is neither locked nor told of, nor are its claims
-// touched; one switched off after it was taken lets go of its lock and of
-// what was told of it.
-TEST_F(HotRecovery, AFolderSwitchedOffIsLeftAlone)
+// touched. One that no entry switched on names any more (switched off, or
+// gone from the list) is let go of at the next pass: its lock, and every
+// notice about it; one that another entry switched on names stays taken.
+TEST_F(HotRecovery, AFolderNoEntrySwitchedOnNamesIsLetGoOfWithEveryNoticeAboutIt)
 {
     CHotFolder off = folder_;
     off.enabled = 0;
     const fs::path lock = hot_.path() / kLock;
-    fs::create_directory(lock);
     Copy("red.png", Claim("@photo.kpj"));
     EXPECT_TRUE(NoticesOfPass({off}).isEmpty());
+    EXPECT_FALSE(fs::exists(lock));
     EXPECT_TRUE(fs::exists(hot_.path() / Claim("@photo.kpj"))) << "its claims are not touched";
 
-    ASSERT_EQ(NoticesOfPass().size(), 2) << "unlocked, and the claim given back";
-    EXPECT_FALSE(NoticesOfPass({off}).size());
-    EXPECT_TRUE(ended_.contains(keys_.first())) << "what was told of its lock is withdrawn";
+    const struct {
+        const char* what;
+        QList<CHotFolder> list;
+        bool kept;
+    } cases[] = {
+        {"switched off", {off}, false},
+        {"gone from the list", {}, false},
+        {"switched off, and switched on in another entry", {off, folder_}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        task_.reset();
+        for (const std::string& file : Files())
+            fs::remove(hot_.path() / file);
+        MakeTask();
+        ListenForNotices();
+        keys_.clear();
+        ended_.clear();
+        // Told: the lock that cannot be had, and a file that will not
+        // print.
+        fs::create_directory(lock);
+        Put("@notes.kpj", "notes\n");
+        Pass();
+        Pass();
+        ASSERT_EQ(keys_.size(), 2) << notices_.join('\n').toStdString();
+        Pass(c.list);
+        EXPECT_EQ(ended_.size(), c.kept ? 0 : 2) << ended_.join('\n').toStdString();
+        if (!c.kept) {
+            QStringList ended = ended_;
+            QStringList told = keys_;
+            ended.sort();
+            told.sort();
+            EXPECT_EQ(ended.join('\n').toStdString(), told.join('\n').toStdString());
+        }
 
-    fs::remove(lock);
-    Pass();
-    ASSERT_TRUE(fs::is_regular_file(lock));
-    Pass({off});
-    EXPECT_FALSE(fs::exists(lock)) << "its lock let go of";
+        fs::remove(lock);
+        Pass();
+        ASSERT_TRUE(fs::is_regular_file(lock));
+        Pass(c.list);
+        EXPECT_EQ(fs::exists(lock), c.kept) << "its lock let go of";
+    }
 }
 
 // A record of an earlier print under a file's claimed name that cannot be
@@ -382,8 +437,8 @@ TEST_F(HotRecovery, AClaimTakesAwayAnEarlierPrintedRecord)
 }
 
 // A printed file whose disposal is refused keeps its claim and is told of
-// once; it is tried again at every pass, and the notice goes with it once
-// the folder's settings let it go.
+// once, by the name it was found with; it is tried again at every pass,
+// and the notice goes with it once the folder's settings let it go.
 TEST_F(HotRecovery, AFileThatKeepsItsClaimIsTriedAgainUntilItGoes)
 {
     Put(Claim("@kept.kpj"), "printed");
@@ -393,9 +448,11 @@ TEST_F(HotRecovery, AFileThatKeepsItsClaimIsTriedAgainUntilItGoes)
     QStringList notices = NoticesOfPass();
     notices += NoticesOfPass();
     ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
-    EXPECT_TRUE(notices[0].contains("The file \"" + QString::fromStdString(Claim("@kept.kpj")) +
-                                    "\" in " + QString::fromStdString(hot_.path().string()) +
-                                    "/ keeps this station's claim"))
+    EXPECT_TRUE(notices[0].startsWith("The file \"@kept.kpj\" in " + QString::fromStdString(hot_.path().string()) +
+                                      "/ keeps this station's claim under the name \"" +
+                                      QString::fromStdString(Claim("@kept.kpj")) + "\"") &&
+                notices[0].contains("Give the hot folder a prefix for printed files") &&
+                notices[0].endsWith("The station tries again at every pass."))
         << notices[0].toStdString();
     EXPECT_TRUE(Exists(Claim("@kept.kpj")));
 
@@ -406,25 +463,105 @@ TEST_F(HotRecovery, AFileThatKeepsItsClaimIsTriedAgainUntilItGoes)
 }
 
 // The same for a file whose source could not dispose of it while the
-// station ran: the next pass tells of it and tries it again.
-TEST_F(HotRecovery, AFileItsSourceCouldNotDisposeOfIsToldAndTriedAgain)
+// station ran: the next pass tells of it and tries it again. Handed over
+// in this run, it is never given back in this run, also where its record
+// could not be written (which it gets once it can be), so that it is never
+// printed twice.
+TEST_F(HotRecovery, AFileItsSourceCouldNotDisposeOfIsToldAndTriedAgainAsPrinted)
 {
-    Copy("red.png", "@printed.kpj");
-    folder_.afterPrinting = AfterPrinting::Prefix;
-    folder_.prefix = u"";
-    CHotTask::BATCH batch = ClaimNext();
-    ASSERT_TRUE(batch.batch);
-    ASSERT_TRUE(RecordPrinted(batch.source->GetCurrentPath()));
-    batch.source->SetProcessed();
-    batch = {};
-    ASSERT_TRUE(Exists(Claim("@printed.kpj"))) << "its disposal refused";
+    for (const bool recordable : {true, false}) {
+        SCOPED_TRACE(recordable ? "recorded" : "the record folder takes no record");
+        TempDir state;
+        ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+        if (!recordable)
+            std::ofstream(state / "rastelo") << "no folder";
+        MakeTask();
+        ListenForNotices();
+        Copy("red.png", "@printed.kpj");
+        folder_.afterPrinting = AfterPrinting::Prefix;
+        folder_.prefix = u"";
+        CHotTask::BATCH batch = ClaimNext();
+        ASSERT_TRUE(batch.batch);
+        const CString claimed = batch.source->GetCurrentPath();
+        EXPECT_EQ(RecordPrinted(claimed), recordable);
+        batch.source->SetProcessed();
+        batch = {};
+        ASSERT_TRUE(Exists(Claim("@printed.kpj"))) << "its disposal refused";
 
-    const QStringList notices = NoticesOfPass();
+        QStringList notices;
+        for (int pass = 0; pass < 4; ++pass) {
+            notices += NoticesOfPass();
+            EXPECT_FALSE(Exists("@printed.kpj")) << "given back in pass " << pass;
+            EXPECT_EQ(task_->GetFoundBatch().batch, nullptr) << "claimed again in pass " << pass;
+        }
+        ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
+        EXPECT_TRUE(notices[0].contains("keeps this station's claim")) << notices[0].toStdString();
+
+        if (!recordable)
+            fs::remove(state / "rastelo");
+        Pass();
+        EXPECT_TRUE(IsRecordedPrinted(claimed)) << "recorded once the record can be written";
+        folder_.afterPrinting = AfterPrinting::Delete;
+        Pass();
+        EXPECT_FALSE(Exists(Claim("@printed.kpj")));
+        EXPECT_FALSE(IsRecordedPrinted(claimed)) << "its record gone with it";
+        EXPECT_EQ(ended_, keys_);
+    }
+}
+
+// Where the folder's lock cannot be had, a claim of this station's name
+// there may be a live one of a station of the same name elsewhere: it
+// waits, told once with what stands in the way, and goes back once the
+// lock is had.
+TEST_F(HotRecovery, AClaimWaitsWhereTheLockCannotBeHadAndGoesBackOnceItIs)
+{
+    const fs::path lock = hot_.path() / kLock;
+    fs::create_directory(lock);
+    Put(Claim("@theirs.kpj"), "claimed");
+    QStringList notices;
+    for (int pass = 0; pass < 3; ++pass)
+        notices += NoticesOfPass();
+    ASSERT_EQ(notices.size(), 2) << notices.join('\n').toStdString();
+    EXPECT_TRUE(notices[0].contains("claims of this station's name there are neither printed nor given back until "
+                                    "the lock is had"))
+        << notices[0].toStdString();
+    EXPECT_TRUE(notices[1].startsWith("1 job file(s) claimed under this station's name wait in " +
+                                      QString::fromStdString(hot_.path().string())) &&
+                notices[1].contains("a directory stands under that name") &&
+                notices[1].contains("Remove it; they go back to be printed once the lock is had."))
+        << notices[1].toStdString();
+    EXPECT_TRUE(Exists(Claim("@theirs.kpj")));
+    EXPECT_TRUE(ended_.isEmpty());
+
+    fs::remove(lock);
+    notices = NoticesOfPass();
     ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
-    EXPECT_TRUE(notices[0].contains("keeps this station's claim")) << notices[0].toStdString();
-    folder_.afterPrinting = AfterPrinting::Delete;
-    Pass();
-    EXPECT_FALSE(Exists(Claim("@printed.kpj")));
+    EXPECT_TRUE(notices[0].startsWith("1 job file(s) this station had claimed")) << notices[0].toStdString();
+    EXPECT_TRUE(Exists("@theirs.kpj"));
+    EXPECT_EQ(ended_, keys_.mid(0, 2)) << "the lock's notice and the waiting claims' withdrawn";
+}
+
+// A file this station may not rename cannot be claimed: it is told once,
+// with the real cause and what to do, and withdrawn once the file goes.
+TEST_F(HotRecovery, AFileThatCannotBeClaimedIsToldOnceUntilItGoes)
+{
+    Copy("red.png", "@fixed.kpj");
+    if (!SetImmutable(hot_.path() / "@fixed.kpj", true))
+        GTEST_SKIP() << "this file system or user cannot mark a file immutable";
+    QStringList notices;
+    for (int pass = 0; pass < 4; ++pass)
+        notices += NoticesOfPass();
+    SetImmutable(hot_.path() / "@fixed.kpj", false);
+    ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
+    EXPECT_TRUE(notices[0].startsWith("The file \"@fixed.kpj\" in " + QString::fromStdString(hot_.path().string()) +
+                                      "/ cannot be claimed: the file there is marked immutable. Remove that mark "
+                                      "(chattr -i); the station tries again at every pass."))
+        << notices[0].toStdString();
+    EXPECT_TRUE(ended_.isEmpty());
+    EXPECT_TRUE(Exists("@fixed.kpj"));
+
+    fs::remove(hot_.path() / "@fixed.kpj");
+    EXPECT_TRUE(NoticesOfPass().isEmpty());
     EXPECT_EQ(ended_, keys_);
 }
 
