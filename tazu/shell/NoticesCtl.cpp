@@ -110,6 +110,17 @@ void CNoticesCtl::resizeEvent(QResizeEvent* event)
     updateGeometry();
 }
 
+void CNoticesCtl::showEvent(QShowEvent* event)
+{
+    QPlainTextEdit::showEvent(event);
+    // While hidden (on another tab, or before the first notice) the edit
+    // reckons its scroll range as if a single line showed, so the newest
+    // notice was scrolled to the top with blank room below it; being shown
+    // does not reckon the range again, setting the text while shown does.
+    if (m_scrolledWhileHidden)
+        ShowNotices();
+}
+
 int CNoticesCtl::LineWidth() const
 {
     const QMargins margins = contentsMargins();
@@ -124,6 +135,7 @@ int CNoticesCtl::NewestStart() const
 
 void CNoticesCtl::ShowNewest()
 {
+    m_scrolledWhileHidden = !isVisible();
     QTextCursor newest(document());
     newest.setPosition(NewestStart());
     setTextCursor(newest);

@@ -34,6 +34,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Shows the notices with their names shortened for the control's width.
@@ -61,4 +62,7 @@ private:
     QString m_newest;
     // The line width the names were shortened for.
     int m_shownFor = -1;
+    // Whether the newest notice was last scrolled to while the control was
+    // hidden, when the edit's scroll range is not to be trusted.
+    bool m_scrolledWhileHidden = false;
 };

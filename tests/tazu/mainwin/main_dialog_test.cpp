@@ -490,6 +490,57 @@ TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
     }
 }
 
+// A notice told or withdrawn while another tab is shown leaves the newest
+// notice at the bottom of the line when the monitor is shown again, as it
+// is after a change while the monitor is shown: the newest reads whole, the
+// one before it above, no more than a line left blank below.
+TEST_F(MainDlgTest, TheNewestNoticeEndsTheLineAfterChangesOnAnotherTab)
+{
+    const struct {
+        const char* name;
+        const char* shot;
+        std::function<void(CPageMonitorDlg&)> change;
+    } cases[] = {
+        {"a notice withdrawn", "withdrawn", [](CPageMonitorDlg& monitor) { monitor.EndNotice(LongFileName(1)); }},
+        {"a notice told", "told",
+         [](CPageMonitorDlg& monitor) { monitor.AddNotice(LongFileName(3), DamagedFileNotice(3)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainDlg_RIP& dialog = Open();
+        ShrinkToSmallest(dialog);
+        for (int i = 0; i < 3; ++i)
+            dialog.GetMonitor().AddNotice(LongFileName(i), DamagedFileNotice(i));
+        SettleLayouts(&dialog);
+        auto* tabs = FindControl<QTabBar>(&dialog, CMainDlg_RIP::IDC_TABS);
+        tabs->setCurrentIndex(1);
+        SettleLayouts(&dialog);
+        c.change(dialog.GetMonitor());
+        SettleLayouts(&dialog);
+        tabs->setCurrentIndex(0);
+        SettleLayouts(&dialog);
+
+        QPlainTextEdit* notices = NoticesOf(dialog);
+        ASSERT_TRUE(notices);
+        ASSERT_TRUE(notices->isVisible());
+        const QTextBlock newest = notices->document()->lastBlock();
+        QTextCursor before(newest.previous());
+        before.movePosition(QTextCursor::EndOfBlock);
+        QTextCursor end(notices->document());
+        end.movePosition(QTextCursor::End);
+        const QRect view = notices->viewport()->rect();
+        const QRect endRect = notices->cursorRect(end);
+        EXPECT_TRUE(view.contains(notices->cursorRect(before))) << "the notice before the newest is out of view";
+        EXPECT_TRUE(view.contains(notices->cursorRect(QTextCursor(newest))))
+            << "the newest notice's start is out of view";
+        EXPECT_TRUE(view.contains(endRect)) << "the newest notice's end is out of view";
+        // The edit scrolls by whole lines: a line's room may stay below.
+        EXPECT_LE(view.bottom() - endRect.bottom(), notices->fontMetrics().lineSpacing())
+            << "room left blank below the newest notice: it ends at " << endRect.bottom() << " of " << view.height();
+        Shot(dialog, std::string("main-notices-after-another-tab-") + c.shot);
+    }
+}
+
 // The tool tip that holds the notices in full is wrapped within the screen,
 // a long file name broken where it must be, and keeps every word.
 TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
