@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "tazu/shell/NoticesTip.h"
 #include "tazu/shell/ShortenedNames.h"
 #include "tazu/shell/WrappedLines.h"
 
@@ -34,20 +35,6 @@ constexpr int kTipScreenMargin = 24;
 // The longest line of the tool tip where the screen is wide enough: lines
 // much longer are hard to follow.
 constexpr int kTipCharacters = 100;
-
-// The tool tip's text: the lines as wrapped here, less the spaces they
-// were broken after. A tip is taken for rich text by what its first line
-// looks like, which a file name could decide; so it is always given as rich
-// text, every character escaped and every space unbreakable, and is drawn
-// in these lines, never wider.
-QString ToolTipOfLines(QStringList lines)
-{
-    for (QString& line : lines) {
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-    }
-    return Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpacePre);
-}
 
 } // namespace
 
@@ -152,8 +139,8 @@ void CNoticesCtl::ShowToolTip(const QPoint& at)
         screen = this->screen();
     const int readable = QFontMetrics(QToolTip::font()).averageCharWidth() * kTipCharacters;
     const int width = std::min(readable, screen->availableGeometry().width() - 2 * kTipScreenMargin);
-    QToolTip::showText(at, ToolTipOfLines(WrapLines(toolTip(), QToolTip::font(), width)), this, QRect(),
-                       toolTipDuration());
+    const QStringList lines = WrapLines(toolTip(), QToolTip::font(), width);
+    QToolTip::showText(at, TipTextOfLines(lines), this, QRect(), toolTipDuration());
 }
 
 int CNoticesCtl::NewestLines() const

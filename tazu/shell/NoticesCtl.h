@@ -10,9 +10,9 @@
 // spaces wider than a share of the line) is shortened in its middle, so
 // that the newest notice, however long its names, reads to its end in that
 // room. What does not fit is scrolled to; the newest notice's start is
-// always in view. Its tool tip holds them all in full, wrapped to the
-// screen. Its text can be selected and copied (as shown, shortened), not
-// edited.
+// always in view. Its tool tip holds them all in full, wrapped once for
+// the screen and drawn in those lines. Its text can be selected and copied
+// (as shown, shortened), not edited.
 #pragma once
 
 #include <QPlainTextEdit>
