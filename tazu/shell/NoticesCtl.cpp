@@ -36,6 +36,15 @@ constexpr int kTipScreenMargin = 24;
 // much longer are hard to follow.
 constexpr int kTipCharacters = 100;
 
+// The height a line of the tool tip takes in its font, or a little more:
+// the tip's lines are spaced by the font's line spacing, the last one takes
+// its whole height.
+int TipLineHeight(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    return qCeil(std::max(metrics.height(), metrics.lineSpacing()));
+}
+
 } // namespace
 
 CNoticesCtl::CNoticesCtl(int lines, QWidget* parent) : QPlainTextEdit(parent), m_lines(lines)
@@ -137,9 +146,12 @@ void CNoticesCtl::ShowToolTip(const QPoint& at)
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen)
         screen = this->screen();
-    const int readable = QFontMetrics(QToolTip::font()).averageCharWidth() * kTipCharacters;
-    const int width = std::min(readable, screen->availableGeometry().width() - 2 * kTipScreenMargin);
-    const QStringList lines = WrapLines(toolTip(), QToolTip::font(), width);
+    const QRect room = screen->availableGeometry().marginsRemoved(
+        QMargins(kTipScreenMargin, kTipScreenMargin, kTipScreenMargin, kTipScreenMargin));
+    const QFont font = QToolTip::font();
+    const int readable = QFontMetrics(font).averageCharWidth() * kTipCharacters;
+    const QStringList lines =
+        NoticesTipLines(m_notices, font, std::min(readable, room.width()), room.height() / TipLineHeight(font));
     QToolTip::showText(at, TipTextOfLines(lines), this, QRect(), toolTipDuration());
 }
 

@@ -596,18 +596,23 @@ QString Squeezed(QString text)
     return text;
 }
 
-// The tool tip that holds the notices in full stays on the screen. Its
-// lines are drawn as the line wrapped them for the screen, a long file name
-// broken where it must be, never broken again by the tip; a name that reads
-// as markup is shown as it is.
+// The tool tip that holds the notices in full stays on the screen however
+// many there are: it shows the newest whole, as many as fit, and tells how
+// many earlier ones the line holds. Its lines are drawn as the line wrapped
+// them for the screen, a long file name broken where it must be, never
+// broken again by the tip; a name that reads as markup is shown as it is.
 TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
 {
+    QStringList many;
+    for (int i = 0; i < 28; ++i)
+        many.append(DamagedFileNotice(i));
     const struct {
         const char* name;
         QStringList told;
     } cases[] = {
         {"one notice", {DamagedFileNotice(0)}},
         {"a name that reads as markup", {DamagedFileNotice(QStringLiteral("<b>@1</b>&amp;<br>.jpg"))}},
+        {"more notices than the screen's height holds", many},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -637,6 +642,15 @@ TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
 
         const QString words = Squeezed(drawn->toPlainText());
         EXPECT_TRUE(words.endsWith(Squeezed(told.back()))) << "the newest notice is shown whole, last";
+        int whole = 0;
+        for (const QString& notice : told)
+            whole += words.contains(Squeezed(notice)) ? 1 : 0;
+        EXPECT_TRUE(words.endsWith(Squeezed(told.mid(told.size() - whole).join(QString()))))
+            << "the notices shown are the newest, in their order";
+        const QRegularExpressionMatch left =
+            QRegularExpression(QStringLiteral("(\\d+) earlier notice")).match(drawn->toPlainText());
+        EXPECT_EQ(left.hasMatch() ? left.captured(1).toInt() : 0, told.size() - whole)
+            << whole << " of " << told.size() << " shown whole: " << Text(drawn->toPlainText().left(200));
         QToolTip::hideText();
     }
 }
