@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "tazu/shell/NoticesTip.h"
 #include "tazu/shell/ShortenedNames.h"
 #include "tazu/shell/WrappedLines.h"
 
@@ -35,18 +36,13 @@ constexpr int kTipScreenMargin = 24;
 // much longer are hard to follow.
 constexpr int kTipCharacters = 100;
 
-// The tool tip's text: the lines as wrapped here, less the spaces they
-// were broken after. A tip is taken for rich text by what its first line
-// looks like, which a file name could decide; so it is always given as rich
-// text, every character escaped and every space unbreakable, and is drawn
-// in these lines, never wider.
-QString ToolTipOfLines(QStringList lines)
+// The height a line of the tool tip takes in its font, or a little more:
+// the tip's lines are spaced by the font's line spacing, the last one takes
+// its whole height.
+int TipLineHeight(const QFont& font)
 {
-    for (QString& line : lines) {
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-    }
-    return Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpacePre);
+    const QFontMetricsF metrics(font);
+    return qCeil(std::max(metrics.height(), metrics.lineSpacing()));
 }
 
 } // namespace
@@ -110,6 +106,17 @@ void CNoticesCtl::resizeEvent(QResizeEvent* event)
     updateGeometry();
 }
 
+void CNoticesCtl::showEvent(QShowEvent* event)
+{
+    QPlainTextEdit::showEvent(event);
+    // While hidden (on another tab, or before the first notice) the edit
+    // reckons its scroll range as if a single line showed, so the newest
+    // notice was scrolled to the top with blank room below it; being shown
+    // does not reckon the range again, setting the text while shown does.
+    if (m_scrolledWhileHidden)
+        ShowNotices();
+}
+
 int CNoticesCtl::LineWidth() const
 {
     const QMargins margins = contentsMargins();
@@ -124,6 +131,7 @@ int CNoticesCtl::NewestStart() const
 
 void CNoticesCtl::ShowNewest()
 {
+    m_scrolledWhileHidden = !isVisible();
     QTextCursor newest(document());
     newest.setPosition(NewestStart());
     setTextCursor(newest);
@@ -138,10 +146,13 @@ void CNoticesCtl::ShowToolTip(const QPoint& at)
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen)
         screen = this->screen();
-    const int readable = QFontMetrics(QToolTip::font()).averageCharWidth() * kTipCharacters;
-    const int width = std::min(readable, screen->availableGeometry().width() - 2 * kTipScreenMargin);
-    QToolTip::showText(at, ToolTipOfLines(WrapLines(toolTip(), QToolTip::font(), width)), this, QRect(),
-                       toolTipDuration());
+    const QRect room = screen->availableGeometry().marginsRemoved(
+        QMargins(kTipScreenMargin, kTipScreenMargin, kTipScreenMargin, kTipScreenMargin));
+    const QFont font = QToolTip::font();
+    const int readable = QFontMetrics(font).averageCharWidth() * kTipCharacters;
+    const QStringList lines =
+        NoticesTipLines(m_notices, font, std::min(readable, room.width()), room.height() / TipLineHeight(font));
+    QToolTip::showText(at, TipTextOfLines(lines), this, QRect(), toolTipDuration());
 }
 
 int CNoticesCtl::NewestLines() const

@@ -10,9 +10,11 @@
 // spaces wider than a share of the line) is shortened in its middle, so
 // that the newest notice, however long its names, reads to its end in that
 // room. What does not fit is scrolled to; the newest notice's start is
-// always in view. Its tool tip holds them all in full, wrapped to the
-// screen. Its text can be selected and copied (as shown, shortened), not
-// edited.
+// always in view. Its tool tip holds them in full, wrapped once for the
+// screen and drawn in those lines: as many of the newest as the screen's
+// height holds, the newest always, and how many earlier ones the line
+// holds besides; the tool tip's text (toolTip()) holds them all. Its text
+// can be selected and copied (as shown, shortened), not edited.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -34,6 +36,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Shows the notices with their names shortened for the control's width.
@@ -51,7 +54,7 @@ private:
     // Scrolls the newest notice's start into view, at the top when more
     // follows it than there is room for.
     void ShowNewest();
-    // Shows the tool tip at the point, wrapped within the screen there.
+    // Shows the tool tip at the point, within the screen there.
     void ShowToolTip(const QPoint& at);
 
     int m_lines;
@@ -61,4 +64,7 @@ private:
     QString m_newest;
     // The line width the names were shortened for.
     int m_shownFor = -1;
+    // Whether the newest notice was last scrolled to while the control was
+    // hidden, when the edit's scroll range is not to be trusted.
+    bool m_scrolledWhileHidden = false;
 };

@@ -10,12 +10,14 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -490,35 +492,167 @@ TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
     }
 }
 
-// The tool tip that holds the notices in full is wrapped within the screen,
-// a long file name broken where it must be, and keeps every word.
-TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
+// A notice told or withdrawn while another tab is shown leaves the newest
+// notice at the bottom of the line when the monitor is shown again, as it
+// is after a change while the monitor is shown: the newest reads whole, the
+// one before it above, no more than a line left blank below.
+TEST_F(MainDlgTest, TheNewestNoticeEndsTheLineAfterChangesOnAnotherTab)
 {
-    CMainDlg_RIP& dialog = Open();
-    ShrinkToSmallest(dialog);
-    const QString notice = DamagedFileNotice(0);
-    dialog.GetMonitor().AddNotice(QString(), notice);
-    SettleLayouts(&dialog);
-    QPlainTextEdit* notices = NoticesOf(dialog);
-    ASSERT_TRUE(notices);
+    const struct {
+        const char* name;
+        const char* shot;
+        std::function<void(CPageMonitorDlg&)> change;
+    } cases[] = {
+        {"a notice withdrawn", "withdrawn", [](CPageMonitorDlg& monitor) { monitor.EndNotice(LongFileName(1)); }},
+        {"a notice told", "told",
+         [](CPageMonitorDlg& monitor) { monitor.AddNotice(LongFileName(3), DamagedFileNotice(3)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainDlg_RIP& dialog = Open();
+        ShrinkToSmallest(dialog);
+        for (int i = 0; i < 3; ++i)
+            dialog.GetMonitor().AddNotice(LongFileName(i), DamagedFileNotice(i));
+        SettleLayouts(&dialog);
+        auto* tabs = FindControl<QTabBar>(&dialog, CMainDlg_RIP::IDC_TABS);
+        tabs->setCurrentIndex(1);
+        SettleLayouts(&dialog);
+        c.change(dialog.GetMonitor());
+        SettleLayouts(&dialog);
+        tabs->setCurrentIndex(0);
+        SettleLayouts(&dialog);
 
+        QPlainTextEdit* notices = NoticesOf(dialog);
+        ASSERT_TRUE(notices);
+        ASSERT_TRUE(notices->isVisible());
+        const QTextBlock newest = notices->document()->lastBlock();
+        QTextCursor before(newest.previous());
+        before.movePosition(QTextCursor::EndOfBlock);
+        QTextCursor end(notices->document());
+        end.movePosition(QTextCursor::End);
+        const QRect view = notices->viewport()->rect();
+        const QRect endRect = notices->cursorRect(end);
+        EXPECT_TRUE(view.contains(notices->cursorRect(before))) << "the notice before the newest is out of view";
+        EXPECT_TRUE(view.contains(notices->cursorRect(QTextCursor(newest))))
+            << "the newest notice's start is out of view";
+        EXPECT_TRUE(view.contains(endRect)) << "the newest notice's end is out of view";
+        // The edit scrolls by whole lines: a line's room may stay below.
+        EXPECT_LE(view.bottom() - endRect.bottom(), notices->fontMetrics().lineSpacing())
+            << "room left blank below the newest notice: it ends at " << endRect.bottom() << " of " << view.height();
+        Shot(dialog, std::string("main-notices-after-another-tab-") + c.shot);
+    }
+}
+
+// Shows the notices' tool tip as a pause of the mouse over their middle
+// does; the tip's label, or null when none shows.
+QLabel* ShowNoticesTip(QPlainTextEdit* notices)
+{
     const QPoint at = notices->rect().center();
     QHelpEvent help(QEvent::ToolTip, at, notices->mapToGlobal(at));
     QApplication::sendEvent(notices, &help);
     const auto tops = QApplication::topLevelWidgets();
     const auto shown = std::find_if(tops.begin(), tops.end(),
                                     [](const QWidget* w) { return w->inherits("QTipLabel") && w->isVisible(); });
-    ASSERT_NE(shown, tops.end());
-    const auto* tip = qobject_cast<const QLabel*>(*shown);
-    ASSERT_TRUE(tip);
-    const QRect screen = notices->screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(tip->frameGeometry())) << "tip " << Text(tip->size()) << " at " << tip->x() << ", "
-                                                       << tip->y() << " on a screen of " << Text(screen.size());
-    QTextDocument drawn;
-    drawn.setHtml(tip->text());
-    EXPECT_EQ(Text(drawn.toPlainText().remove(QLatin1Char('\n')).remove(QLatin1Char(' '))),
-              Text(QString(notice).remove(QLatin1Char(' '))));
-    QToolTip::hideText();
+    return shown == tops.end() ? nullptr : qobject_cast<QLabel*>(*shown);
+}
+
+QString WithoutTrailingSpaces(QString line)
+{
+    while (!line.isEmpty() && line.back().isSpace())
+        line.chop(1);
+    return line;
+}
+
+// The lines a text document is given: its paragraphs, broken where it
+// holds a line break.
+QStringList GivenLines(const QTextDocument& document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (const QString& line : block.text().split(QChar::LineSeparator))
+            lines.append(WithoutTrailingSpaces(line));
+    return lines;
+}
+
+// The lines a text document is drawn in, as it was laid out last.
+QStringList DrawnLines(const QTextDocument& document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append(WithoutTrailingSpaces(block.text().mid(line.textStart(), line.textLength())));
+        }
+    }
+    return lines;
+}
+
+// A text without its spaces and line breaks, to find the words of one in
+// the other however either is wrapped.
+QString Squeezed(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+// The tool tip that holds the notices in full stays on the screen however
+// many there are: it shows the newest whole, as many as fit, and tells how
+// many earlier ones the line holds. Its lines are drawn as the line wrapped
+// them for the screen, a long file name broken where it must be, never
+// broken again by the tip; a name that reads as markup is shown as it is.
+TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
+{
+    QStringList many;
+    for (int i = 0; i < 28; ++i)
+        many.append(DamagedFileNotice(i));
+    const struct {
+        const char* name;
+        QStringList told;
+    } cases[] = {
+        {"one notice", {DamagedFileNotice(0)}},
+        {"a name that reads as markup", {DamagedFileNotice(QStringLiteral("<b>@1</b>&amp;<br>.jpg"))}},
+        {"more notices than the screen's height holds", many},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainDlg_RIP& dialog = Open();
+        ShrinkToSmallest(dialog);
+        const QStringList& told = c.told;
+        for (const QString& notice : told)
+            dialog.GetMonitor().AddNotice(notice, notice);
+        SettleLayouts(&dialog);
+        QPlainTextEdit* notices = NoticesOf(dialog);
+        ASSERT_TRUE(notices);
+        EXPECT_EQ(notices->toolTip(), told.join(QLatin1Char('\n')));
+
+        QLabel* tip = ShowNoticesTip(notices);
+        ASSERT_TRUE(tip);
+        const QRect screen = notices->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(tip->frameGeometry()))
+            << "tip " << Text(tip->size()) << " at " << tip->x() << ", " << tip->y() << " on a screen of "
+            << Text(screen.size());
+
+        // The label lays out and draws its text in a document of its own.
+        tip->repaint();
+        const auto* drawn = tip->findChild<const QTextDocument*>();
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(Text(DrawnLines(*drawn).join(QLatin1Char('\n'))), Text(GivenLines(*drawn).join(QLatin1Char('\n'))))
+            << "the tip breaks the lines it was given again";
+
+        const QString words = Squeezed(drawn->toPlainText());
+        EXPECT_TRUE(words.endsWith(Squeezed(told.back()))) << "the newest notice is shown whole, last";
+        int whole = 0;
+        for (const QString& notice : told)
+            whole += words.contains(Squeezed(notice)) ? 1 : 0;
+        EXPECT_TRUE(words.endsWith(Squeezed(told.mid(told.size() - whole).join(QString()))))
+            << "the notices shown are the newest, in their order";
+        const QRegularExpressionMatch left =
+            QRegularExpression(QStringLiteral("(\\d+) earlier notice")).match(drawn->toPlainText());
+        EXPECT_EQ(left.hasMatch() ? left.captured(1).toInt() : 0, told.size() - whole)
+            << whole << " of " << told.size() << " shown whole: " << Text(drawn->toPlainText().left(200));
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(MainDlgTest, EnterAndEscapeNeverEndTheDialogCloseAndExitDo)
