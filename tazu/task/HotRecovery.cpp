@@ -148,7 +148,9 @@ void CHotTask::CMyThread::TellClaimKept(const SourceDisposal& disposal, const CS
 
 void CHotTask::CMyThread::TellWaitingClaims(TAKEN_FOLDER& taken, int waiting)
 {
-    if (waiting == taken.waitingTold)
+    // Told once while any waits, with their number then: where a station
+    // of the same name does run, its claims come and go at every job.
+    if ((waiting > 0) == (taken.waitingTold > 0))
         return;
     const QString key = NoticeKey("waiting", taken.path);
     taken.waitingTold = waiting;

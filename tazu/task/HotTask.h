@@ -50,7 +50,7 @@
 // power) will never print or give it back. A file whose batch was handed
 // to the print server (PrintedRecord.h) is disposed of as printed instead.
 // notice() says what was given back, once. Where the lock cannot be had,
-// those claims wait, told once with their number, and go back once it is.
+// those claims wait, told once while any waits, and go back once it is.
 //
 // What this run's sources could not dispose of is theirs for sure: it is
 // tried again at every pass whatever the lock, as printed when its batch
@@ -241,8 +241,8 @@ private:
         // The operator was told that the lock cannot be had, and it was
         // not had since.
         bool unlockedTold = false;
-        // The claims of this station's name that wait for the lock, as
-        // told (0: none told).
+        // How many claims of this station's name waited for the lock when
+        // that was told (0: none waits).
         int waitingTold = 0;
         // The claimed files told of as keeping their claims.
         std::set<CString> kept;

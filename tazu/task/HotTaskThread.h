@@ -149,8 +149,8 @@ private:
     // Tells once that the file keeps its claim, and why.
     void TellClaimKept(const SourceDisposal& disposal, const CString& why, const std::set<CString>& told,
                        std::set<CString>& kept);
-    // Tells, when their number changed, of the claims that wait for the
-    // folder's lock; withdraws that once none waits.
+    // Tells once of the claims that wait for the folder's lock, when
+    // some begin to; withdraws that once none waits.
     void TellWaitingClaims(TAKEN_FOLDER& taken, int waiting);
     // Tells once of what a disposal made without its folder's group.
     void TellDisposalNotices();
