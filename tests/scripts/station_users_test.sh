@@ -9,7 +9,13 @@
 #   subfolder, one after the other: every job printed once and moved;
 # - a station whose RIP folder it may write but not list (a drop box): it
 #   prints, and says once that hand-overs there are not safe against a
-#   power cut.
+#   power cut;
+# - a station in a hot folder with the sticky bit that holds another
+#   user's job file, which it may not rename to claim: it says so once,
+#   with the cause, and leaves the file;
+# - two stations of one name on a hot folder whose lock file neither may
+#   lock (root's, private): neither gives back a claim of that name, which
+#   may be the other's live one, and a new job is printed once.
 #   station_users_test.sh BUILD
 set -euo pipefail
 source "$(dirname "$0")/station_rows.sh" "$1"
@@ -99,7 +105,59 @@ row_drop_box() {
   [ "$(told "power cut")" -eq 1 ] || fail "not told once that the folder cannot be synced: $(cat "$log")"
 }
 
+row_sticky_folder() {
+  local shared=$top/$1.hot
+  mkdir -p "$shared"
+  chmod 1777 "$shared"
+  cp "$work/$job" "$shared/@theirs.kpj"
+  chown "$first_user:$first_user" "$shared/@theirs.kpj"
+  user=$second_user home "$1" delete "$shared"
+  user=$second_user start
+  wait_for passes 4 || fail "no passes: $(cat "$log")"
+  stop
+  audit 0 "@theirs.kpj"
+  [ "$(told "cannot be claimed")" -eq 1 ] && [ "$(told "has the sticky bit")" -eq 1 ] ||
+    fail "not told once why the file cannot be claimed: $(cat "$log")"
+}
+
+row_unlockable_lock() {
+  local shared=$top/$1.hot same=$1
+  shared_hot "$shared"
+  # Nobody's but root's: no station of these users can lock it.
+  : >"$shared/~#$same.lock"
+  chmod 0600 "$shared/~#$same.lock"
+  user=$first_user home "$1-first" delete "$shared"
+  export RASTELO_COMPUTER_NAME=$same
+  own_lock_folder
+  user=$first_user start
+  wait_for passes 1 || fail "the first station made no pass: $(cat "$log")"
+  local first=$pid first_out=$out first_log=$log
+  # As far as any other station can tell, a claim the first one holds.
+  cp "$work/$job" "$shared/~#$same#@live.kpj"
+  chown "$first_user:$first_user" "$shared/~#$same#@live.kpj"
+
+  user=$second_user home "$1-second" delete "$shared"
+  export RASTELO_COMPUTER_NAME=$same
+  own_lock_folder
+  user=$second_user start
+  wait_for passes 2 || fail "the second station made no pass: $(cat "$log")"
+  cp "$work/$job" "$shared/@new.kpj"
+  # Printed by one of them, and deleted.
+  wait_for [ ! -e "$shared/@new.kpj" -a ! -e "$shared/~#$same#@new.kpj" ] ||
+    fail "the new job was not printed: $(ls -a "$shared")"
+  wait_for passes 3 || fail "the second station made no more passes: $(cat "$log")"
+  exists "$shared/~#$same#@live.kpj" || fail "a station gave back the other's claim: $(ls -a "$shared")"
+  [ "$(told "wait in")" -eq 1 ] || fail "the second station did not say once that the claim waits: $(cat "$log")"
+  stop
+  pid=$first
+  stop
+  local total=$(($(count "$out" '@*.kpj') + $(count "$first_out" '@*.kpj')))
+  [ "$total" -eq 1 ] || fail "printed $total time(s): [$(ls "$out")] [$(ls "$first_out")] $(cat "$first_log")"
+}
+
 row row_same_name "SAMEUSER$tag"
 row row_printed_subfolder "PRINTED$tag"
 row row_drop_box "DROPBOX$tag"
+row row_sticky_folder "STICKY$tag"
+row row_unlockable_lock "NOLOCK$tag"
 finish_rows
