@@ -18,6 +18,7 @@ endfunction()
 
 # Every folder under tests/ with a CMakeLists.txt is a test suite.
 function(rastelo_add_test_folders)
+  rastelo_test_mains()
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/*/CMakeLists.txt")
   list(SORT lists)
   foreach(list ${lists})
@@ -46,6 +47,17 @@ function(rastelo_library name kind)
   endif()
 endfunction()
 
+# The entry points of the test executables, built once: the plain one and
+# QT_MAIN's, which creates a QApplication first. Both exit with 77 when no
+# case failed and some were skipped, which every test entry takes to mean
+# skipped (SKIP_RETURN_CODE).
+function(rastelo_test_mains)
+  add_library(rastelo_test_main STATIC "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
+  add_library(rastelo_qt_test_main STATIC "${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp")
+  target_link_libraries(rastelo_test_main PUBLIC GTest::gtest)
+  target_link_libraries(rastelo_qt_test_main PUBLIC GTest::gtest Qt5::Widgets)
+endfunction()
+
 # rastelo_test(<name> [QT_MAIN] [AUTOMOC] LIBS <libs...>): one GoogleTest
 # executable from the sources of the current folder, run headless. QT_MAIN
 # gives it an entry point that creates a QApplication first.
@@ -53,10 +65,9 @@ function(rastelo_test name)
   cmake_parse_arguments(ARG "AUTOMOC;QT_MAIN" "" "LIBS" ${ARGN})
   rastelo_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
   if(ARG_QT_MAIN)
-    list(APPEND srcs "${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp")
-    set(main_lib Qt5::Widgets)
+    set(main_lib rastelo_qt_test_main)
   else()
-    set(main_lib GTest::gtest_main)
+    set(main_lib rastelo_test_main)
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
@@ -75,5 +86,30 @@ function(rastelo_test name)
   # then crashes on).
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
-    TIMEOUT 900)
+    TIMEOUT 900
+    SKIP_RETURN_CODE 77)
+endfunction()
+
+# rastelo_test_cases(<name> <label> <filter>): the cases of the test
+# executable <name> that the GoogleTest filter <filter> (patterns joined by
+# ":", no "-" part) matches run as an entry of their own, <name>.<label>,
+# and no longer in <name>'s entry. For cases that skip where the machine
+# lacks something (leases, a locale, the right to switch user): ctest then
+# shows them skipped without hiding that the rest of the suite passed. The
+# entry runs as <name>'s does (its environment and time limit as they are
+# when this is called).
+function(rastelo_test_cases name label filter)
+  set(entry ${name}.${label})
+  add_test(NAME ${entry} COMMAND ${name} --gtest_filter=${filter})
+  get_test_property(${name} ENVIRONMENT environment)
+  get_test_property(${name} TIMEOUT timeout)
+  list(FILTER environment EXCLUDE REGEX "^GTEST_FILTER=")
+  set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} SKIP_RETURN_CODE 77)
+  # The suite's entry leaves them out through GoogleTest's own variable, so
+  # that its command stays the plain executable.
+  set_property(TARGET ${name} APPEND PROPERTY RASTELO_OWN_ENTRIES "${filter}")
+  get_target_property(own ${name} RASTELO_OWN_ENTRIES)
+  list(JOIN own ":" excluded)
+  list(APPEND environment "GTEST_FILTER=-${excluded}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

@@ -123,8 +123,11 @@ row_same_name() {
   grep -q "Another station runs on this computer under the name \"$cut\" (the computer's name \"$name\" cut to 15 characters) (process $first)" \
     "$home/second.log" || fail "the second station said: $(cat "$home/second.log")"
   # Another user, with folders of its own and the same lock folder, when
-  # this test may run one that can reach the program.
-  if [ "$(id -u)" -eq 0 ] && setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$station"; then
+  # this test runs as root; then a switch that does not work fails the row.
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "$name: not tried under another user (only root can run one)"
+  else
+    runs_as 65534 || fail "cannot run a station as another user"
     mkdir -p "$home/user"
     chmod 777 "$home/user"
     code=0

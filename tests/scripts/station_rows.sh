@@ -71,15 +71,35 @@ gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # With user=UID set, a row's home, its print server's peer and its station
 # belong to that user (and a group of its number), as stations run by users
-# of their own; only root can run them (can_run_as_users). Sets as to what
-# runs a command as that user: a prefix of the command itself, so that a
-# process started in the background is the one whose id $! gives.
+# of their own; only root can run them (need_users). Sets as to what runs a
+# command as that user: a prefix of the command itself, so that a process
+# started in the background is the one whose id $! gives.
 as_user() {
   as=()
   [ -z "${user:-}" ] || as=(setpriv --reuid="$user" --regid="$user" --clear-groups)
 }
-can_run_as_users() {
-  [ "$(id -u)" -eq 0 ] && setpriv --reuid=61001 --regid=61001 --clear-groups test -x "$station"
+# Whether root can run the station as the user UID: setpriv is there, the
+# switch works and the user can reach the program. Says why not when not.
+runs_as() {
+  command -v setpriv >/dev/null || { echo "setpriv is missing"; return 1; }
+  setpriv --reuid="$1" --regid="$1" --clear-groups true || { echo "root cannot become the user $1"; return 1; }
+  setpriv --reuid="$1" --regid="$1" --clear-groups test -x "$station" ||
+    { echo "the user $1 cannot reach $station (a folder on its way is closed to other users)"; return 1; }
+}
+# For a test that runs stations as the users UID...: run by any user but
+# root, it says so and ends as skipped (77, the code its ctest entry takes
+# to mean skipped); run by root, it fails when a switch does not work,
+# rather than passing with nothing tested.
+#   need_users UID...
+need_users() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: only root can run stations as other users"
+    exit 77
+  fi
+  local uid
+  for uid in "$@"; do
+    runs_as "$uid" || { echo "FAILED: run by root, yet cannot run stations as other users"; exit 1; }
+  done
 }
 
 # A row's home: the station's settings, its hot folder ($hot unless HOT is

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Stations run by users of their own on the folders they share, as a shop
-# runs them (only root can start them; elsewhere the test says so and
-# passes):
+# runs them (only root can start them: elsewhere the test says so and is
+# skipped; as root, a switch of user that does not work fails it):
 # - two stations of one name (a cloned computer), each with a station-lock
 #   folder of its own: the second is refused at the hot folder while the
 #   first holds a claim there, and the job is printed once;
@@ -19,13 +19,9 @@
 #   station_users_test.sh BUILD
 set -euo pipefail
 source "$(dirname "$0")/station_rows.sh" "$1"
-if ! can_run_as_users; then
-  echo "skipped: only root can run stations as other users"
-  exit 0
-fi
-
 first_user=61001
 second_user=61002
+need_users $first_user $second_user
 
 # A hot folder every user may write, as a shop shares one.
 shared_hot() {

@@ -2,6 +2,7 @@
 // Qt, the registry, the colour directory and the station's records write
 // per-user files under XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME; the
 // suite gets folders of its own so the real user's files are never touched.
+// Skipped cases are told to ctest as the plain entry does (suite_outcome.h).
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include "suite_outcome.h"
 
 int main(int argc, char** argv)
 {
@@ -26,7 +29,7 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
+        result = SuiteOutcome(RUN_ALL_TESTS());
     }
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
