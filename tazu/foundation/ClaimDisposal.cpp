@@ -17,10 +17,7 @@ SourceDisposal::Result DisposeOfClaimedFile(SourceDisposal disposal)
     const SourceDisposal::Result result = disposal.Run();
     if (!result.madeNotice.IsEmpty())
         NoteDisposalNotice(result.madePath, result.madeNotice);
-    const bool gone =
-        result.outcome == SourceDisposal::Outcome::Deleted || result.outcome == SourceDisposal::Outcome::Moved ||
-        result.outcome == SourceDisposal::Outcome::GivenBack;
-    if (!claimed || !gone) {
+    if (!claimed || !result.Gone()) {
         if (claimed && disposal.processed && !IsRecordedPrinted(disposal.currentPath))
             RecordPrinted(disposal.currentPath);
         return result;

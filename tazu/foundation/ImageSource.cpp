@@ -16,9 +16,9 @@ CImageSource::~CImageSource()
     bool leftBehind = claimed;
     try {
         const SourceDisposal::Result result = DisposeOfClaimedFile(GetDisposal());
-        leftBehind = claimed && (result.outcome == SourceDisposal::Outcome::Refused ||
-                                 result.outcome == SourceDisposal::Outcome::Failed);
-        if (leftBehind)
+        // A printed file its folder leaves where it is keeps its claim too.
+        leftBehind = claimed && !result.Gone();
+        if (result.outcome == SourceDisposal::Outcome::Refused || result.outcome == SourceDisposal::Outcome::Failed)
             qWarning("%s: %s", foundPath_.ToUtf8().c_str(), result.reason.ToUtf8().c_str());
     } catch (...) {
         // Out of memory while naming files: the file stays where it is.

@@ -52,6 +52,12 @@ struct SourceDisposal {
         // group), and the text; empty when nothing.
         CString madePath;
         CString madeNotice;
+
+        // Whether the file left the name it had.
+        bool Gone() const
+        {
+            return outcome == Outcome::GivenBack || outcome == Outcome::Deleted || outcome == Outcome::Moved;
+        }
     };
 
     Result Run() const;

@@ -509,6 +509,36 @@ TEST_F(HotRecovery, AFileItsSourceCouldNotDisposeOfIsToldAndTriedAgainAsPrinted)
     }
 }
 
+// A printed file its folder leaves where it is (no action after printing)
+// keeps its claim; handed over in this run, it is not given back when a
+// later pass looks through the folder again, though its record could not
+// be written.
+TEST_F(HotRecovery, AFileLeftWhereItIsAfterPrintingIsNeverGivenBackInTheRun)
+{
+    TempDir state;
+    ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+    std::ofstream(state / "rastelo") << "no folder";
+    const auto print = [&](const std::string& name) {
+        Copy("red.png", name);
+        CHotTask::BATCH batch = ClaimNext();
+        ASSERT_TRUE(batch.batch);
+        EXPECT_FALSE(RecordPrinted(batch.source->GetCurrentPath()));
+        batch.source->SetProcessed();
+    };
+    print("@left.kpj");
+    ASSERT_TRUE(Exists(Claim("@left.kpj")));
+    // Another printed file that keeps its claim has the folder looked
+    // through again.
+    folder_.afterPrinting = AfterPrinting::Prefix;
+    folder_.prefix = u"";
+    print("@refused.kpj");
+    for (int pass = 0; pass < 3; ++pass) {
+        Pass();
+        EXPECT_FALSE(Exists("@left.kpj")) << "given back in pass " << pass;
+    }
+    EXPECT_EQ(Files(), (std::set<std::string>{Claim("@left.kpj"), Claim("@refused.kpj")}));
+}
+
 // Where the folder's lock cannot be had, a claim of this station's name
 // there may be a live one of a station of the same name elsewhere: it
 // waits, told once with what stands in the way, and goes back once the
