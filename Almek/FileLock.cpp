@@ -111,7 +111,7 @@ void Share(int fd, const std::string& path, Sharing sharing, win32::SharingShort
         return;
     }
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    win32::Descriptor shared(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    win32::Descriptor shared(::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (shared.Get() >= 0)
         win32::ShareAsFolder(fd, shared.Get(), &shortfall);
 }

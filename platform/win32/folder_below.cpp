@@ -9,7 +9,9 @@ namespace win32 {
 
 int OpenFolderBelow(int base, const std::string& relative)
 {
-    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    // A path descriptor: a folder this user may write and pass but not
+    // list (a drop box) is opened too.
+    constexpr int kFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     int folder = ::openat(base, ".", kFlags);
     size_t start = 0;
     while (folder >= 0 && start <= relative.size()) {

@@ -237,7 +237,7 @@ TEST(SourceDisposal, ASubfolderThatIsNoRealFolderIsRefusedNotFollowed)
 // Stations run by users of their own move their printed files into one
 // subfolder: whoever makes it makes it as the hot folder is shared, and
 // one that a user made for itself alone is told of with its owner, its
-// mode and what to do.
+// mode and what to do; one it may write to but not list takes them.
 TEST(SourceDisposal, TheSubfolderOfPrintedFilesServesEveryUserOfTheHotFolder)
 {
     if (!CanRunAsOtherUsers())
@@ -277,9 +277,14 @@ TEST(SourceDisposal, TheSubfolderOfPrintedFilesServesEveryUserOfTheHotFolder)
                         {"/Private (the user " + std::to_string(kFirstOtherUser) + "'s folder, mode 0755)",
                          "Let this user write to that folder."}),
               0);
+    // One it may write to but not list, as a drop box.
+    folder.MakeFolder("Drop");
+    ::chmod((hot + "/Drop").c_str(), 0333);
+    EXPECT_EQ(disposeAs(kSecondOtherUser, "@four.kpj", "Drop", {}), 0) << "moved into a drop box";
     EXPECT_EQ(folder.Files(), (Files{{"Printed/@one.kpj", "@one.kpj"},
                                      {"Printed/@two.kpj", "@two.kpj"},
-                                     {"~#" + std::to_string(kSecondOtherUser) + "#@three.kpj", "@three.kpj"}}));
+                                     {"~#" + std::to_string(kSecondOtherUser) + "#@three.kpj", "@three.kpj"},
+                                     {"Drop/@four.kpj", "@four.kpj"}}));
 }
 
 TEST(SourceDisposal, PathsResolveByNameAlone)
