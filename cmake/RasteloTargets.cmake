@@ -75,8 +75,9 @@ function(rastelo_test name)
   # Test code is glue around the libraries, which are built optimised; without
   # optimisation it compiles in about a third of the time under the
   # sanitizers. (A shared precompiled header of GoogleTest and Qt was measured
-  # too: loading it cost as much as it saved.)
-  target_compile_options(${name} PRIVATE -O0)
+  # too: loading it cost as much as it saved.) No fuzz target runs it, so it
+  # records no coverage for one.
+  target_compile_options(${name} PRIVATE -O0 $<$<BOOL:${RASTELO_FUZZ}>:-fno-sanitize=fuzzer-no-link>)
   if(ARG_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
