@@ -31,6 +31,14 @@ bool CHotTask::TAKEN_FOLDER::CanGiveBack() const
     return (lock && lock->IsHeld()) || lockError == ERROR_NOT_SUPPORTED;
 }
 
+std::optional<CHotTask::FOLDER_ID> CHotTask::CMyThread::IdentifyFolder(const CString& path)
+{
+    struct stat st {};
+    if (::stat(win32::NativePath(path.str()).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return FOLDER_ID{st.st_dev, st.st_ino};
+}
+
 CHotTask::CMyThread::Access CHotTask::CMyThread::TakeFolder(const CHotFolder& folder, QStringList& givenBack)
 {
     if (folder.path.IsEmpty())
@@ -39,18 +47,17 @@ CHotTask::CMyThread::Access CHotTask::CMyThread::TakeFolder(const CHotFolder& fo
     if (!folder.enabled)
         return Access::Disabled;
     const CString folderPath = AddPathSeparator(folder.path);
-    struct stat st {};
-    if (::stat(win32::NativePath(folderPath.str()).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    const std::optional<FOLDER_ID> id = IdentifyFolder(folderPath);
+    if (!id)
         return Access::Unreadable;
     // Without a claim prefix nothing is claimed here, nor given back.
     if (GetClaimPrefix().IsEmpty())
         return Access::Taken;
-    const FOLDER_ID id{st.st_dev, st.st_ino};
-    TAKEN_FOLDER& taken = m_task.m_taken[id];
+    TAKEN_FOLDER& taken = m_task.m_taken[*id];
     taken.path = folderPath;
     if (!taken.lock || !taken.lock->IsHeld()) {
         if (!LockFolder(taken)) {
-            m_task.m_taken.erase(id);
+            m_task.m_taken.erase(*id);
             return Access::Refused;
         }
     }

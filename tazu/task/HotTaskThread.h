@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,6 +117,9 @@ private:
         // Switched off: left alone.
         Disabled,
     };
+    // The identity of the folder at path; none when it is no folder that
+    // can be reached now.
+    static std::optional<FOLDER_ID> IdentifyFolder(const CString& path);
     // Takes the folder for this station before its claims are touched: its
     // lock, then, once per folder, the claims an earlier run left there
     // given back (added to givenBack).

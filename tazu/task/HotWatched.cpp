@@ -5,10 +5,7 @@
 // switched on names it.
 #include <algorithm>
 
-#include <sys/stat.h>
-
 #include "Almek/FileHelpers.h"
-#include "platform/win32/file.h"
 #include "tazu/task/HotTaskThread.h"
 #include "tazu/task/NoticeKey.h"
 
@@ -39,9 +36,8 @@ void CHotTask::CMyThread::LeaveUnwatchedFolders()
             continue;
         const CString resolved = ResolvePath(folder.path);
         scanned.emplace_back(resolved, folder.includeSubfolders != 0);
-        struct stat st {};
-        if (::stat(win32::NativePath(resolved.str()).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            ids.insert({st.st_dev, st.st_ino});
+        if (const std::optional<FOLDER_ID> id = IdentifyFolder(resolved))
+            ids.insert(*id);
         else
             unreadable.insert(resolved);
     }
