@@ -210,6 +210,8 @@ DWORD CFileLock::AcquireAcrossComputers(const CString& path)
     return Keep(fd, native, TryRangeLock(fd));
 }
 
+bool CFileLock::NamesHeldFile() const { return m_fd >= 0 && NamesFile(m_fd, m_path); }
+
 bool CFileLock::WriteNote(std::string_view text)
 {
     return m_fd >= 0 && ::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0 && win32::WriteAll(m_fd, text);

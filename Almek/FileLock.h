@@ -52,6 +52,9 @@ public:
     DWORD AcquireAcrossComputers(const CString& path);
 
     bool IsHeld() const { return m_fd >= 0; }
+    // Whether the path it was taken at still names the held file: one
+    // removed or replaced by hand keeps nobody else out.
+    bool NamesHeldFile() const;
     // What of the folder's group the held file could not be given.
     const win32::SharingShortfall& Shortfall() const { return m_shortfall; }
     // Replaces what the held file holds (a note for whoever wonders who

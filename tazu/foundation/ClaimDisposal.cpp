@@ -5,7 +5,7 @@
 #include "tazu/foundation/PrintedRecord.h"
 #include "tazu/foundation/TestKillPoint.h"
 
-SourceDisposal::Result DisposeOfClaimedFile(SourceDisposal disposal)
+SourceDisposal::Result DisposeOfClaimedFile(SourceDisposal disposal, bool* printed)
 {
     const bool claimed = disposal.currentPath != disposal.foundPath;
     // Handed over is printed, also for a batch whose end the station did
@@ -14,6 +14,8 @@ SourceDisposal::Result DisposeOfClaimedFile(SourceDisposal disposal)
     if (claimed && !disposal.processed)
         disposal.processed = FindClaimLeftBehind(disposal.currentPath) == LeftBehind::HandedOver ||
                              IsRecordedPrinted(disposal.currentPath);
+    if (printed)
+        *printed = disposal.processed;
     const SourceDisposal::Result result = disposal.Run();
     if (!result.madeNotice.IsEmpty())
         NoteDisposalNotice(result.madePath, result.madeNotice);

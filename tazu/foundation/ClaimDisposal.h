@@ -13,4 +13,5 @@
 
 #include "tazu/foundation/SourceDisposal.h"
 
-SourceDisposal::Result DisposeOfClaimedFile(SourceDisposal disposal);
+// printed, when given: set to whether the file was disposed of as printed.
+SourceDisposal::Result DisposeOfClaimedFile(SourceDisposal disposal, bool* printed = nullptr);

@@ -25,11 +25,16 @@ CImageSource::~CImageSource()
     }
     // The hot-folder task tells of it and tries it again, as printed when
     // it was: this run never gives back what it handed over. Noted while
-    // the claim is still live, so that no pass takes it for another's.
+    // the claim is still live, so that no pass takes it for another's, and
+    // announced once it is not, so that the pass that looks again finds it.
     if (leftBehind)
-        NoteClaimLeftBehind(currentPath_, processed_);
+        NoteClaimLeftBehind(currentPath_, processed_, std::move(claimLock_));
     if (claimed)
         RemoveLiveClaim(currentPath_);
+    if (leftBehind)
+        AnnounceClaimsLeftBehind();
+    // A file that left its claimed name is let go of last.
+    claimLock_.Release();
 }
 
 void CImageSource::SetCurrentPath(const CString& path)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Almek/ClaimLock.h"
 #include "platform/com/variant.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win32/types.h"
@@ -47,6 +48,10 @@ public:
     // is handed on. A path other than the found one is a live claim of
     // this process (LiveClaims.h) until the source has disposed of it.
     void SetCurrentPath(const CString& path);
+    // The claim's lock on the file (ClaimLock.h), held until the file has
+    // left its claimed name, or, when it cannot, for as long as this run
+    // keeps it left behind.
+    void HoldClaim(CClaimLock hold) { claimLock_ = std::move(hold); }
 
     // The file as structured storage, opened once for reading (deny write):
     // S_OK when it was opened now, S_FALSE when it was open already, else the
@@ -80,6 +85,7 @@ private:
 
     CString foundPath_;
     CString currentPath_;
+    CClaimLock claimLock_;
     std::unique_ptr<IcmTable> icmTable_;
     std::atomic<bool> processed_{false};
     // Opened by whichever thread first reads the job's page images.

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "Almek/FileHelpers.h"
 #include "platform/win32/file.h"
 #include "tazu/foundation/SourceDisposal.h"
 
@@ -18,6 +19,7 @@ struct LEFT_BEHIND {
     dev_t device = 0;
     ino_t inode = 0;
     bool handedOver = false;
+    CClaimLock hold;
 };
 
 struct Claims {
@@ -68,17 +70,18 @@ bool IsLiveClaim(const CString& claimedPath)
     return claims.live.contains(key);
 }
 
-void NoteClaimLeftBehind(const CString& claimedPath, bool handedOver)
+void NoteClaimLeftBehind(const CString& claimedPath, bool handedOver, CClaimLock hold)
 {
     struct stat st {};
     // A file that is not there any more has left its claim after all.
-    if (Identify(claimedPath, st)) {
-        Claims& claims = TheClaims();
-        std::lock_guard lock(claims.mutex);
-        claims.leftBehind[ResolvePath(claimedPath)] = {st.st_dev, st.st_ino, handedOver};
-    }
-    claimsLeftBehind = true;
+    if (!Identify(claimedPath, st))
+        return;
+    Claims& claims = TheClaims();
+    std::lock_guard lock(claims.mutex);
+    claims.leftBehind[ResolvePath(claimedPath)] = {st.st_dev, st.st_ino, handedOver, std::move(hold)};
 }
+
+void AnnounceClaimsLeftBehind() { claimsLeftBehind = true; }
 
 LeftBehind FindClaimLeftBehind(const CString& claimedPath)
 {
@@ -98,6 +101,23 @@ void ForgetClaimLeftBehind(const CString& claimedPath)
     Claims& claims = TheClaims();
     std::lock_guard lock(claims.mutex);
     claims.leftBehind.erase(ResolvePath(claimedPath));
+}
+
+void ForgetClaimsLeftBehindGone()
+{
+    Claims& claims = TheClaims();
+    std::lock_guard lock(claims.mutex);
+    std::erase_if(claims.leftBehind, [](const auto& item) {
+        struct stat st {};
+        return !Identify(item.first, st) || st.st_dev != item.second.device || st.st_ino != item.second.inode;
+    });
+}
+
+void ForgetClaimsLeftBehindIn(const std::function<bool(const CString& folder)>& within)
+{
+    Claims& claims = TheClaims();
+    std::lock_guard lock(claims.mutex);
+    std::erase_if(claims.leftBehind, [&](const auto& item) { return within(GetPathFolder(item.first)); });
 }
 
 bool TakeClaimsLeftBehind() { return claimsLeftBehind.exchange(false); }

@@ -1,5 +1,6 @@
 // The claim: the oldest pending job is taken for this station by renaming
 // its file with the station's claim prefix.
+#include "Almek/ClaimLock.h"
 #include "Almek/FileHelpers.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
@@ -48,9 +49,12 @@ bool CHotTask::CMyThread::ClaimFile(PENDING& pending)
     const CString claimedPath =
         AddPathSeparator(GetPathFolder(foundPath)) + GetClaimPrefix() + GetPathFileName(foundPath);
     // A claim never replaces a file: one that keeps the name since it was
-    // printed (its disposal was refused) keeps its record too.
-    if (GetFileAttributesW(claimedPath) != INVALID_FILE_ATTRIBUTES)
+    // printed (its disposal was refused) keeps its record too. The job
+    // waits, told, until that name is free.
+    if (GetFileAttributesW(claimedPath) != INVALID_FILE_ATTRIBUTES) {
+        TellClaimNameTaken(GetFolderState(pending.stateKey), foundPath, claimedPath);
         return false;
+    }
     // A record of an earlier print under this name (such a file, renamed
     // back by hand to be printed again) would make a kill right after the
     // claim dispose of it unprinted. A record that cannot be dropped keeps
@@ -62,6 +66,14 @@ bool CHotTask::CMyThread::ClaimFile(PENDING& pending)
     }
     if (m_task.m_recordsKeptTold.erase(claimedPath))
         emit m_task.noticeEnded(NoticeKey("record", claimedPath));
+    // Held before the file takes its claimed name, so that from then on
+    // any station of this name sees that a live one works on it. Where the
+    // file system carries no locks the claim goes on without it: a station
+    // that finds it later cannot tell, and leaves it.
+    CClaimLock hold;
+    const DWORD held = hold.Hold(foundPath);
+    if (held == ERROR_LOCK_VIOLATION || held == ERROR_FILE_NOT_FOUND || held == ERROR_PATH_NOT_FOUND)
+        return false;
     if (!MoveFileW(foundPath, claimedPath)) {
         // Lost to another station, or gone: nothing to tell. Anything else
         // lasts, and the file would wait unprinted without a word.
@@ -71,11 +83,21 @@ bool CHotTask::CMyThread::ClaimFile(PENDING& pending)
             TellUnclaimable(GetFolderState(pending.stateKey), foundPath, error);
         return false;
     }
+    // The file renamed is the one locked, unless another replaced it
+    // between the two.
+    const bool lockedRenamed = held != ERROR_SUCCESS || hold.Names(claimedPath);
     source.SetCurrentPath(claimedPath);
+    source.HoldClaim(std::move(hold));
     TestKillPoint(KillStep::Claimed);
-    // Written to between the look above and the rename: the claim is given
-    // back when the entry is dropped.
-    return FILE_FACTS::Read(claimedPath, now) && now == pending.facts;
+    // What was told of the file while it could not be claimed is so no
+    // more, also when it comes back to be claimed again.
+    CState& state = GetFolderState(pending.stateKey);
+    if (state.Untell(pending.name.ToUtf8()))
+        emit m_task.noticeEnded(UntakableKey(state, pending.name.ToUtf8()));
+    // Written to between the look above and the rename, or replaced since
+    // the lock was taken: the claim is given back when the entry is
+    // dropped.
+    return lockedRenamed && FILE_FACTS::Read(claimedPath, now) && now == pending.facts;
 }
 
 void CHotTask::CMyThread::TellRecordKept(const CString& claimedPath, const CString& why)

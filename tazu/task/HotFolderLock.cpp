@@ -5,10 +5,15 @@
 // told, once and until it is had, when it cannot be had. What the lock
 // file, or a subfolder for printed files, could not be given of the
 // folder's group is told once.
+#include <filesystem>
+
+#include <sys/stat.h>
+
 #include "Almek/FileHelpers.h"
 #include "Almek/FileObstacle.h"
 #include "Almek/LockHolderNote.h"
 #include "platform/win32/error_codes.h"
+#include "platform/win32/file.h"
 #include "platform/win32/system_info.h"
 #include "tazu/foundation/DisposalNotices.h"
 #include "tazu/foundation/StationName.h"
@@ -35,12 +40,14 @@ CString FolderLockHeldText(const CString& folderPath, const CString& lockName, c
 CString FolderUnlockedText(const CString& folderPath, const CString& lockName, DWORD error,
                            const FileObstacle& obstacle)
 {
-    // Where the file system gives no locks, no station of the name can hold
-    // one either, and the claims there are given back as ever.
-    const CString risk = error == ERROR_NOT_SUPPORTED
-                             ? CString(u"and the two would give back each other's jobs")
-                             : CString(u"so claims of this station's name there are neither printed nor given back "
-                                       u"until the lock is had");
+    // Where the file system gives no locks, no lock can tell either whether
+    // a station of the name still works on a job it took there.
+    const CString risk =
+        error == ERROR_NOT_SUPPORTED
+            ? CString(u"and jobs a station of this name took there and left unfinished wait there, not printed, as "
+                      u"no lock can tell whether it still works on them")
+            : CString(u"so jobs a station of this name took there and left unfinished wait there, not printed, "
+                      u"until the lock is had");
     return u"The hot folder " + folderPath + u" is used without this station's lock \"" + lockName +
            u"\" there: " + obstacle.what + u". A station named " + DescribeStationName() +
            u" on another computer sharing the folder would not be noticed there, " + risk + u". " +
@@ -101,4 +108,20 @@ void CHotTask::CMyThread::TellDisposalNotices()
     for (const auto& [path, text] : TakeDisposalNotices())
         if (m_task.m_unsharedTold.insert(path).second)
             emit m_task.notice(NoticeKey("unshared", path), text.ToQString());
+}
+
+void CHotTask::CMyThread::EndUnsharedOfGroupGiven()
+{
+    std::erase_if(m_task.m_unsharedTold, [&](const CString& path) {
+        struct stat made {};
+        struct stat folder {};
+        const std::string native = win32::NativePath(path.str());
+        const bool gone = ::lstat(native.c_str(), &made) != 0;
+        const bool given = !gone && ::stat(std::filesystem::path(native).parent_path().c_str(), &folder) == 0 &&
+                           made.st_gid == folder.st_gid;
+        if (!gone && !given)
+            return false;
+        emit m_task.noticeEnded(NoticeKey("unshared", path));
+        return true;
+    });
 }

@@ -78,6 +78,8 @@ int CHotTask::CMyThread::RunPass()
     emit m_task.started();
     try {
         LeaveUnwatchedFolders();
+        ForgetClaimsLeftBehindGone();
+        EndUnsharedOfGroupGiven();
         // What a source could not dispose of is looked for again.
         if (TakeClaimsLeftBehind())
             for (auto& [id, taken] : m_task.m_taken)

@@ -241,9 +241,9 @@ private:
         // The operator was told that the lock cannot be had, and it was
         // not had since.
         bool unlockedTold = false;
-        // How many claims of this station's name waited for the lock when
-        // that was told (0: none waits).
-        int waitingTold = 0;
+        // Why claims of this station's name wait here, as last told (empty:
+        // none waits).
+        CString waitingTold;
         // The claimed files told of as keeping their claims.
         std::set<CString> kept;
 

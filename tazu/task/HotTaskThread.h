@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include "Almek/ClaimLock.h"
 #include "tazu/foundation/SourceDisposal.h"
 #include "tazu/foundation/Thread.h"
 #include "tazu/task/HotTask.h"
@@ -59,6 +60,9 @@ public:
     // Whether the operator is yet to be told of the file that cannot be
     // taken (name as the folder holds it): true once while it holds.
     bool TellOnce(const std::string& name, Told holds = Told::WhileBuilt);
+    // Forgets what was told of the file (claimed now); whether anything
+    // was.
+    bool Untell(const std::string& name) { return m_told.erase(name) > 0; }
     // The names of the files told of.
     std::vector<std::string> ToldNames() const;
 
@@ -141,23 +145,43 @@ private:
     CString FolderLockPath(const CString& folderPath);
     // Tells what the pass gave back, once.
     void TellGivenBack(const QStringList& givenBack);
-    // Gives back, once per folder until none keeps or waits for its claim,
-    // what an earlier run left claimed in the folder and below it, and
-    // disposes of what this run left behind.
+    // What one walk over a folder's claims found that stays.
+    struct RECOVERY {
+        // The claimed files that keep their claims (disposal failed).
+        std::set<CString> kept;
+        // The names of the claims that wait, as it cannot be told whether a
+        // station of this name elsewhere works on them, and why the first
+        // of them waits.
+        std::vector<CString> waiting;
+        FileObstacle cause;
+        // The claims a live station of this name elsewhere holds.
+        int heldElsewhere = 0;
+
+        void Wait(const CString& claimedPath, const FileObstacle& obstacle);
+    };
+    // Gives back, once per folder until none keeps, waits for or holds its
+    // claim, what an earlier run left claimed in the folder and below it,
+    // and disposes of what this run left behind.
     void Recover(const CHotFolder& folder, TAKEN_FOLDER& taken, QStringList& givenBack);
-    // Disposes of the claims left in one folder. kept: where those that
-    // keep their claims now go; waiting: counts those that wait for the
-    // folder's lock.
+    // Disposes of the claims left in one folder; tally: what stays.
     void GiveBackIn(const CHotFolder& folder, const CString& folderPath, const TAKEN_FOLDER& taken,
-                    std::set<CString>& kept, int& waiting, QStringList& givenBack);
-    // Tells once that the file keeps its claim, and why.
-    void TellClaimKept(const SourceDisposal& disposal, const CString& why, const std::set<CString>& told,
-                       std::set<CString>& kept);
-    // Tells once of the claims that wait for the folder's lock, when
-    // some begin to; withdraws that once none waits.
-    void TellWaitingClaims(TAKEN_FOLDER& taken, int waiting);
+                    RECOVERY& tally, QStringList& givenBack);
+    // Takes hold of the claim at claimedPath where it is sure that no live
+    // station holds it; else counts it in tally as waiting or held
+    // elsewhere, and false.
+    bool HoldUnheldClaim(const CString& claimedPath, const TAKEN_FOLDER& taken, RECOVERY& tally, CClaimLock& hold);
+    // Tells once that the file keeps its claim, whether its job was
+    // printed, and why.
+    void TellClaimKept(const SourceDisposal& disposal, bool printed, const CString& why,
+                       const std::set<CString>& told, std::set<CString>& kept);
+    // Tells once of the claims that wait, when some begin to or their cause
+    // changes; withdraws that once none waits.
+    void TellWaitingClaims(TAKEN_FOLDER& taken, const RECOVERY& tally);
     // Tells once of what a disposal made without its folder's group.
     void TellDisposalNotices();
+    // Withdraws what was told of files and folders made without their
+    // folder's group that have it now (given by hand), or are gone.
+    void EndUnsharedOfGroupGiven();
     // The key of the notice of a file the scan cannot take.
     static QString UntakableKey(const CState& state, const std::string& name);
     // Ends the pass of the folder's state, withdrawing the notices of the
@@ -173,6 +197,10 @@ private:
     // could not be claimed for error.
     void TellUnclaimable(CState& state, const CString& foundPath, DWORD error);
 
+    // Tells once, while it stays there, of the job at foundPath that waits
+    // because another file holds its claimed name.
+    void TellClaimNameTaken(CState& state, const CString& foundPath, const CString& claimedPath);
+
     void ClaimOldest();
     bool ClaimFile(PENDING& pending);
     // Tells once that the file claimed at claimedPath is not taken while
@@ -185,4 +213,7 @@ private:
     const CString& GetClaimPrefix();
 
     CHotTask& m_task;
+    // The folders taken in this pass, each once whatever the list's entries
+    // that name it.
+    std::set<FOLDER_ID> m_takenThisPass;
 };

@@ -98,3 +98,16 @@ void CHotTask::CMyThread::TellUnclaimable(CState& state, const CString& foundPat
                                 obstacle.what.ToQString(),
                                 obstacle.RemedySentence(u"; the station tries again at every pass").ToQString()));
 }
+
+void CHotTask::CMyThread::TellClaimNameTaken(CState& state, const CString& foundPath, const CString& claimedPath)
+{
+    const CString name = GetPathFileName(foundPath);
+    if (!state.TellOnce(name.ToUtf8(), CState::Told::WhileThere))
+        return;
+    emit m_task.notice(UntakableKey(state, name.ToUtf8()),
+                       QStringLiteral("The job \"%1\" in %2 is not printed yet: it waits, as the file \"%3\" there "
+                                      "holds the name this station takes it under. It is printed once \"%3\" is "
+                                      "gone; rename \"%1\" to have it printed now.")
+                           .arg(name.ToQString(), AddPathSeparator(GetPathFolder(foundPath)).ToQString(),
+                                GetPathFileName(claimedPath).ToQString()));
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Almek/FileHelpers.h"
+#include "tazu/foundation/LiveClaims.h"
 #include "tazu/task/HotTaskThread.h"
 #include "tazu/task/NoticeKey.h"
 
@@ -78,11 +79,13 @@ CHotTask::CMyThread::LeaveFolder(std::map<FOLDER_ID, TAKEN_FOLDER>::iterator at)
         taken.lock->RemoveAndRelease();
     if (taken.unlockedTold)
         emit m_task.noticeEnded(NoticeKey("lock", FolderLockPath(taken.path)));
-    if (taken.waitingTold)
+    if (!taken.waitingTold.IsEmpty())
         emit m_task.noticeEnded(NoticeKey("waiting", taken.path));
     for (const CString& path : taken.kept)
         emit m_task.noticeEnded(NoticeKey("claim", path));
     const CString folder = ResolvePath(taken.path);
+    // What this run left behind there is no longer looked after.
+    ForgetClaimsLeftBehindIn([&](const CString& fileFolder) { return IsWithin(fileFolder, folder, true); });
     std::erase_if(m_task.m_unsharedTold, [&](const CString& path) {
         if (!IsWithin(ResolvePath(path), folder, true))
             return false;

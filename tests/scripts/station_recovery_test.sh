@@ -66,7 +66,7 @@ row_refused() {
     start LD_PRELOAD="$no_xattr_preload"
     wait_for passes 3 || fail "no passes after restart $again"
     stop
-    [ "$(told "keeps this station's claim")" -eq 1 ] || fail "restart $again told: $(cat "$log")"
+    [ "$(told "was printed; its file could not be put away")" -eq 1 ] || fail "restart $again told: $(cat "$log")"
     audit 1 "~#$name#$job"
   done
 }

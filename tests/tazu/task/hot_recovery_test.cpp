@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "HotFixture.h"
+#include "Almek/ClaimLock.h"
 #include "Almek/FileLock.h"
 #include "platform/win32/error_codes.h"
 #include "support/named_pipe.h"
@@ -152,7 +153,8 @@ TEST_F(HotRecovery, AFileRecordedPrintedIsDisposedOfAsPrintedAndNeverGivenBack)
             ListenForNotices();
             const QString notices = NoticesOfPass({folder}).join('\n');
             EXPECT_EQ(notices.contains("1 job file(s)"), start == 1) << notices.toStdString();
-            EXPECT_EQ(notices.count("keeps this station's claim"), kept ? 1 : 0) << notices.toStdString();
+            EXPECT_EQ(notices.count("was printed; its file could not be put away"), kept ? 1 : 0)
+                << notices.toStdString();
             EXPECT_EQ(Files(), c.after);
             EXPECT_EQ(IsRecordedPrinted(PathOf(Claim("@printed.kpj"))), kept);
             EXPECT_TRUE(NoticesOfPass({folder}).isEmpty()) << "told once";
@@ -448,9 +450,11 @@ TEST_F(HotRecovery, AFileThatKeepsItsClaimIsTriedAgainUntilItGoes)
     QStringList notices = NoticesOfPass();
     notices += NoticesOfPass();
     ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
-    EXPECT_TRUE(notices[0].startsWith("The file \"@kept.kpj\" in " + QString::fromStdString(hot_.path().string()) +
-                                      "/ keeps this station's claim under the name \"" +
+    EXPECT_TRUE(notices[0].startsWith("The job \"@kept.kpj\" in " + QString::fromStdString(hot_.path().string()) +
+                                      "/ was printed; its file could not be put away as the folder asks and stays "
+                                      "there as \"" +
                                       QString::fromStdString(Claim("@kept.kpj")) + "\"") &&
+                notices[0].contains("Do not send the job again.") &&
                 notices[0].contains("Give the hot folder a prefix for printed files") &&
                 notices[0].endsWith("The station tries again at every pass."))
         << notices[0].toStdString();
@@ -495,7 +499,7 @@ TEST_F(HotRecovery, AFileItsSourceCouldNotDisposeOfIsToldAndTriedAgainAsPrinted)
             EXPECT_EQ(task_->GetFoundBatch().batch, nullptr) << "claimed again in pass " << pass;
         }
         ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
-        EXPECT_TRUE(notices[0].contains("keeps this station's claim")) << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].contains("was printed; its file could not be put away")) << notices[0].toStdString();
 
         if (!recordable)
             fs::remove(state / "rastelo");
@@ -552,13 +556,17 @@ TEST_F(HotRecovery, AClaimWaitsWhereTheLockCannotBeHadAndGoesBackOnceItIs)
     for (int pass = 0; pass < 3; ++pass)
         notices += NoticesOfPass();
     ASSERT_EQ(notices.size(), 2) << notices.join('\n').toStdString();
-    EXPECT_TRUE(notices[0].contains("claims of this station's name there are neither printed nor given back until "
-                                    "the lock is had"))
+    EXPECT_TRUE(notices[0].contains("so jobs a station of this name took there and left unfinished wait there, not "
+                                    "printed, until the lock is had"))
         << notices[0].toStdString();
-    EXPECT_TRUE(notices[1].startsWith("1 job file(s) claimed under this station's name wait in " +
-                                      QString::fromStdString(hot_.path().string())) &&
-                notices[1].contains("a directory stands under that name") &&
-                notices[1].contains("Remove it; they go back to be printed once the lock is had."))
+    EXPECT_TRUE(notices[1].startsWith("1 job(s) in " + QString::fromStdString(hot_.path().string()) +
+                                      "/ are not printed and wait: their files (\"" +
+                                      QString::fromStdString(Claim("@theirs.kpj")) +
+                                      "\") were taken by a station named \"STATIONT\"") &&
+                notices[1].contains("without its lock \"~#STATIONT.lock\" there (a directory stands under that "
+                                    "name") &&
+                notices[1].contains("Remove it; they are printed once this station can tell.") &&
+                notices[1].endsWith("remove \"~#STATIONT#\" from their names to have them printed now."))
         << notices[1].toStdString();
     EXPECT_TRUE(Exists(Claim("@theirs.kpj")));
     EXPECT_TRUE(ended_.isEmpty());
@@ -630,4 +638,125 @@ TEST_F(HotRecovery, FilesTheScanCannotTakeByTheirNamesAreToldOnceAndLeft)
     EXPECT_TRUE(keys_.contains(ended_[0]));
     Copy("red.png", tooLong);
     EXPECT_EQ(NoticesOfPass().size(), 1);
+}
+
+// Every station holds a lock on each claim it works on, so a claim of this
+// station's name that a live process holds is left to it, whatever the
+// folder's lock says, and goes back once nobody holds it. A claim whose
+// lock cannot be asked (here a pipe under a claim's name, which is never
+// opened) waits, told once by its name, until it goes.
+TEST_F(HotRecovery, AClaimIsGivenBackOnlyWhereNoLiveStationHoldsIt)
+{
+    Put(Claim("@held.kpj"), "worked on elsewhere");
+    const fs::path pipe = hot_.path() / Claim("@pipe.kpj");
+    MakeNamedPipe(pipe);
+    {
+        CClaimLock elsewhere;
+        ASSERT_EQ(elsewhere.Hold(PathOf(Claim("@held.kpj"))), ERROR_SUCCESS);
+        QStringList notices;
+        for (int pass = 0; pass < 3; ++pass)
+            notices += NoticesOfPass();
+        ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
+        EXPECT_TRUE(notices[0].startsWith("1 job(s) in " + QString::fromStdString(hot_.path().string()) +
+                                          "/ are not printed and wait: their files (\"" +
+                                          QString::fromStdString(Claim("@pipe.kpj")) + "\")") &&
+                    notices[0].contains("a pipe stands under that name"))
+            << notices[0].toStdString();
+        EXPECT_TRUE(Exists(Claim("@held.kpj")));
+    }
+    fs::remove(pipe);
+    const QStringList notices = NoticesOfPass();
+    ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
+    EXPECT_TRUE(notices[0].startsWith("1 job file(s) this station had claimed") && notices[0].contains("@held.kpj"))
+        << notices[0].toStdString();
+    EXPECT_TRUE(Exists("@held.kpj")) << "given back once nobody holds it";
+    EXPECT_EQ(ended_, keys_.mid(0, 1)) << "the waiting claim's notice withdrawn";
+}
+
+// The folder's lock file removed by hand while this station holds it keeps
+// nobody out: the next pass takes the lock again; where another has taken
+// a new one since, the pass is refused.
+TEST_F(HotRecovery, ALockFileRemovedUnderItsHolderIsTakenAgainOrRefused)
+{
+    QStringList refusals;
+    QObject::connect(task_.get(), &CHotTask::refused, task_.get(),
+                     [&](const QString& text) { refusals.append(text); });
+    Pass();
+    const fs::path lock = hot_.path() / kLock;
+    ASSERT_TRUE(fs::exists(lock));
+    fs::remove(lock);
+    Pass();
+    ASSERT_TRUE(fs::exists(lock)) << "taken again";
+    CFileLock other;
+    EXPECT_EQ(other.AcquireAcrossComputers(PathOf(kLock)), ERROR_LOCK_VIOLATION);
+    EXPECT_TRUE(refusals.isEmpty());
+
+    fs::remove(lock);
+    ASSERT_EQ(other.AcquireAcrossComputers(PathOf(kLock)), ERROR_SUCCESS);
+    Pass();
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals[0].startsWith("Another station named \"STATIONT\" watches the hot folder"))
+        << refusals[0].toStdString();
+}
+
+// A new job whose claimed name another file holds (here a claim a live
+// station of this name works on) waits, told once with the name in the
+// way, and is claimed once that name is free; its notice goes then.
+TEST_F(HotRecovery, ANewJobBehindAClaimOfItsNameIsToldOnceAndClaimedOnceItGoes)
+{
+    Put(Claim("@same.kpj"), "worked on elsewhere");
+    Copy("red.png", "@same.kpj");
+    {
+        CClaimLock elsewhere;
+        ASSERT_EQ(elsewhere.Hold(PathOf(Claim("@same.kpj"))), ERROR_SUCCESS);
+        QStringList notices;
+        for (int pass = 0; pass < 5; ++pass) {
+            notices += NoticesOfPass();
+            EXPECT_EQ(task_->GetFoundBatch().batch, nullptr) << "claimed in pass " << pass;
+        }
+        ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
+        EXPECT_EQ(notices[0].toStdString(),
+                  "The job \"@same.kpj\" in " + hot_.path().string() +
+                      "/ is not printed yet: it waits, as the file \"" + Claim("@same.kpj") +
+                      "\" there holds the name this station takes it under. It is printed once \"" +
+                      Claim("@same.kpj") + "\" is gone; rename \"@same.kpj\" to have it printed now.");
+        EXPECT_TRUE(ended_.isEmpty());
+    }
+    fs::remove(hot_.path() / Claim("@same.kpj"));
+    EXPECT_TRUE(ClaimNext().batch) << "claimed once the name is free";
+    Pass();
+    EXPECT_EQ(ended_, keys_) << "and its notice withdrawn";
+}
+
+// A folder the list names twice, once through a link, is one folder: what
+// is told of it keeps one key, a notice withdrawn is one told, and a file
+// that keeps its claim there is told once.
+TEST_F(HotRecovery, AFolderNamedTwiceThroughALinkIsToldOfOnce)
+{
+    TempDir links;
+    fs::create_directory_symlink(hot_.path(), links.path() / "hot");
+    folder_.afterPrinting = AfterPrinting::Prefix;
+    folder_.prefix = u"";
+    CHotFolder link = folder_;
+    link.path = Wide((links.path() / "hot").string());
+    const QList<CHotFolder> both{folder_, link};
+    const fs::path lock = hot_.path() / kLock;
+    fs::create_directory(lock);
+    Put(Claim("@kept.kpj"), "printed");
+    ASSERT_TRUE(RecordPrinted(PathOf(Claim("@kept.kpj"))));
+
+    QStringList notices;
+    for (int pass = 0; pass < 3; ++pass)
+        notices += NoticesOfPass(both);
+    ASSERT_EQ(notices.size(), 2) << "the lock, and the claim waiting for it: " << notices.join('\n').toStdString();
+    fs::remove(lock);
+    for (int pass = 0; pass < 4; ++pass)
+        notices += NoticesOfPass(both);
+    ASSERT_EQ(notices.size(), 3) << notices.join('\n').toStdString();
+    EXPECT_TRUE(notices[2].startsWith("The job \"@kept.kpj\"")) << notices[2].toStdString();
+    QStringList ended = ended_;
+    ended.sort();
+    QStringList told = keys_.mid(0, 2);
+    told.sort();
+    EXPECT_EQ(ended, told) << "withdrawn under the keys they were told with";
 }
