@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include "Almek/LockList.h"
+#include "Almek/MountList.h"
 #include "platform/win32/descriptor.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
@@ -52,16 +55,43 @@ DWORD TryRangeLock(int fd)
     return win32::ErrorFromErrno(errno);
 }
 
-// Whether the kernel's list of the locks held on this computer has a
+// The device the kernel's lists name the file system of the file at path
+// by: that of the mount statx says the file lies on, or, where the kernel
+// does not say (before Linux 5.8), of the mount its resolved path lies on.
+std::optional<FileSystemDevice> ListedDeviceOf(const std::string& path, const struct statx& file)
+{
+    std::ifstream mounts("/proc/self/mountinfo");
+    if (file.stx_mask & STATX_MNT_ID)
+        return MountedDevice(mounts, file.stx_mnt_id);
+    const std::filesystem::path named(path);
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::canonical(named.has_parent_path() ? named.parent_path() : ".", error);
+    if (error)
+        return std::nullopt;
+    return MountedDeviceAt(mounts, (folder / named.filename()).string());
+}
+
+// Whether the kernel's list of the locks held on this computer proves a
 // write lock of a whole file on the regular file at path: for a file this
 // user may not even read, whose holder cannot be asked through the file.
+// Only a lock named by the file's number in its own file system proves it,
+// as every file system numbers its files afresh. Where that file system's
+// device cannot be found, nothing is proven and the file is not said to be
+// held: a false "held" refuses the folder and ends the station, where the
+// error of the open has the folder used without its lock, which is told.
 bool IsListedLocked(const std::string& path)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    struct statx file {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO | STATX_MNT_ID,
+                &file) != 0 ||
+        !(file.stx_mask & STATX_TYPE) || !S_ISREG(file.stx_mode) || !(file.stx_mask & STATX_INO))
+        return false;
+    const std::optional<FileSystemDevice> device = ListedDeviceOf(path, file);
+    if (!device)
         return false;
     std::ifstream locks("/proc/locks");
-    return ListNamesWholeFileWriteLock(locks, static_cast<unsigned long long>(st.st_ino));
+    return ListNamesWholeFileWriteLock(locks, *device, file.stx_ino);
 }
 
 // Whether another open holds a lock of TryRangeLock's on the file at path:

@@ -47,7 +47,9 @@ public:
     // with the folder's permissions and group, and opened for writing,
     // which such a lock needs; one this user made before is given them
     // again, as an earlier version made it with its own umask). ERROR_LOCK_VIOLATION also when this user
-    // may only read the file and another holds its lock;
+    // may not write the file and another is seen to hold its lock (the
+    // error of the open when that cannot be seen, as for a file this user
+    // may not even read on a file system whose device is not found);
     // ERROR_NOT_SUPPORTED when the file system carries no locks.
     DWORD AcquireAcrossComputers(const CString& path);
 

@@ -1,40 +1,49 @@
 #include "Almek/LockList.h"
 
+#include <charconv>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
-// The inode number of the list's "MAJOR:MINOR:INODE" field; false when the
-// field is not of that form.
-bool InodeOfField(const std::string& field, unsigned long long& inode)
+// A number in that base that is the whole of text and fits value.
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value, int base)
 {
-    const size_t at = field.rfind(':');
-    if (at == std::string::npos || at + 1 >= field.size() || field.find(':') == at)
+    const auto end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value, base);
+    return !text.empty() && error == std::errc() && at == end;
+}
+
+// Whether the list's "MAJOR:MINOR:INODE" field names that file: the major
+// and minor in hex (two digits at the least, more when they need them),
+// the inode in decimal.
+bool NamesFile(std::string_view field, FileSystemDevice device, unsigned long long inode)
+{
+    const size_t first = field.find(':');
+    const size_t second = first == std::string_view::npos ? first : field.find(':', first + 1);
+    if (second == std::string_view::npos)
         return false;
-    inode = 0;
-    for (size_t i = at + 1; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c < '0' || c > '9')
-            return false;
-        inode = inode * 10 + static_cast<unsigned long long>(c - '0');
-    }
-    return true;
+    FileSystemDevice listed;
+    unsigned long long number = 0;
+    return ParseNumber(field.substr(0, first), listed.major, 16) &&
+           ParseNumber(field.substr(first + 1, second - first - 1), listed.minor, 16) &&
+           ParseNumber(field.substr(second + 1), number, 10) && listed == device && number == inode;
 }
 
 } // namespace
 
-bool ListNamesWholeFileWriteLock(std::istream& list, unsigned long long inode)
+bool ListNamesWholeFileWriteLock(std::istream& list, FileSystemDevice device, unsigned long long inode)
 {
     std::string line;
     while (std::getline(list, line)) {
-        // "1: OFDLCK ADVISORY WRITE -1 00:28:1234 0 EOF"; a waiter's line
+        // "1: OFDLCK ADVISORY WRITE -1 fe:01:1234 0 EOF"; a waiter's line
         // ("1: -> OFDLCK ...") holds nothing yet.
         std::istringstream fields(line);
         std::string number, kind, mode, access, holder, file, start, end;
-        unsigned long long listed = 0;
         if (fields >> number >> kind >> mode >> access >> holder >> file >> start >> end && kind != "->" &&
-            access == "WRITE" && start == "0" && end == "EOF" && InodeOfField(file, listed) && listed == inode)
+            access == "WRITE" && start == "0" && end == "EOF" && NamesFile(file, device, inode))
             return true;
     }
     return false;

@@ -5,11 +5,13 @@
 
 #include <istream>
 
+#include "Almek/MountList.h"
+
 // Whether the list names a write lock of a whole file (as a lock file's
-// holder takes it) on the file of that inode number, held and not waited
-// for. The device is not compared: the list names a file by the device of
-// its file system, which is not always the one stat gives (a btrfs
-// subvolume has a device number of its own). A lock on another file of
-// the same number elsewhere makes a false "held", which errs on the safe
-// side: nothing is taken that another may hold.
-bool ListNamesWholeFileWriteLock(std::istream& list, unsigned long long inode);
+// holder takes it) on the file of that inode number in the file system of
+// that device, held and not waited for. The list names a file by the
+// device of its file system as the list of mounts gives it, not by the one
+// stat gives (a btrfs subvolume has a device number of its own); the inode
+// number alone says nothing, as every file system (and every btrfs
+// subvolume) numbers its files afresh.
+bool ListNamesWholeFileWriteLock(std::istream& list, FileSystemDevice device, unsigned long long inode);

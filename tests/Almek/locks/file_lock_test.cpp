@@ -2,16 +2,25 @@
 // user of the computer can lock, and the one network file systems carry
 // across computers. A second open is kept out while the first holds; the
 // file goes when its holder removes it, and only then.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "Almek/FileLock.h"
+#include "platform/win32/descriptor.h"
 #include "platform/win32/error_codes.h"
 #include "support/named_pipe.h"
 #include "support/other_user.h"
@@ -118,6 +127,106 @@ TEST(FileLock, AcrossComputersALockFileOfAnotherUserIsLockedOrAskedOfItsHolder)
     EXPECT_EQ(acquireAs(kFirstOtherUser), static_cast<int>(ERROR_LOCK_VIOLATION)) << "held, unreadable";
     holder.Release();
     EXPECT_EQ(acquireAs(kFirstOtherUser), static_cast<int>(ERROR_ACCESS_DENIED)) << "not held";
+}
+
+// Why a child with mounts of its own answered nothing.
+enum class Unanswered { CannotMount = 1, NumbersNotAlike, NotSetUp, Lost };
+
+// Runs body in a child process with mounts of its own, which go with it,
+// and hands back what body put in answers; else why it did not answer
+// (what body returns when it cannot go on).
+template <typename Answers>
+std::optional<Unanswered> AnswerWithMountsOfItsOwn(Answers& answers,
+                                                   const std::function<std::optional<Unanswered>(Answers&)>& body)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return Unanswered::NotSetUp;
+    win32::Descriptor read(ends[0]);
+    win32::Descriptor write(ends[1]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The mounts stay this process's own: none reaches the test's.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(static_cast<int>(Unanswered::CannotMount));
+        Answers found;
+        if (const std::optional<Unanswered> why = body(found))
+            ::_exit(static_cast<int>(*why));
+        ::_exit(win32::WriteAll(write.Get(), {reinterpret_cast<const char*>(&found), sizeof found}) ? 0 : 255);
+    }
+    write.Close();
+    if (child < 0)
+        return Unanswered::NotSetUp;
+    ssize_t got = 0;
+    do
+        got = ::read(read.Get(), &answers, sizeof answers);
+    while (got < 0 && errno == EINTR);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return Unanswered::Lost;
+    if (WEXITSTATUS(status) != 0)
+        return WEXITSTATUS(status) < static_cast<int>(Unanswered::Lost) ? static_cast<Unanswered>(WEXITSTATUS(status))
+                                                                         : Unanswered::Lost;
+    return got == static_cast<ssize_t>(sizeof answers) ? std::nullopt : std::optional(Unanswered::Lost);
+}
+
+// Every file system numbers its files afresh, so a lock file that another
+// user's station may not read is not held because a file of the same
+// number elsewhere is locked; and it is still seen held when it is. Two
+// new file systems of one kind give their first files one number.
+TEST(FileLock, AcrossComputersALockOnAFileOfTheSameNumberElsewhereIsNotTheHolders)
+{
+    if (!CanRunAsOtherUsers())
+        GTEST_SKIP() << "only root can mount file systems and run as other users";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const CString path = PathOf(dir, "here/hot.lock");
+    struct Answers {
+        int otherFileLocked = -1;
+        int held = -1;
+    } answers;
+    const std::optional<Unanswered> why = AnswerWithMountsOfItsOwn<Answers>(answers, [&](Answers& found) {
+        const auto acquireAs = [&](uid_t user) {
+            return RunAsUser(user, [&] {
+                CFileLock lock;
+                return static_cast<int>(lock.AcquireAcrossComputers(path));
+            });
+        };
+        for (const char* name : {"here", "there"}) {
+            std::filesystem::create_directory(dir / name);
+            if (::mount("rastelo-test", (dir / name).c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0777") != 0)
+                return std::optional(Unanswered::CannotMount);
+        }
+        std::ofstream(dir / "here/hot.lock").put('\n');
+        ::chmod((dir / "here/hot.lock").c_str(), 0600);
+        std::ofstream(dir / "there/other.lock").put('\n');
+        struct stat hot {};
+        struct stat other {};
+        if (::stat((dir / "here/hot.lock").c_str(), &hot) != 0 ||
+            ::stat((dir / "there/other.lock").c_str(), &other) != 0)
+            return std::optional(Unanswered::NotSetUp);
+        if (hot.st_ino != other.st_ino || hot.st_dev == other.st_dev)
+            return std::optional(Unanswered::NumbersNotAlike);
+
+        CFileLock unrelated;
+        if (unrelated.AcquireAcrossComputers(PathOf(dir, "there/other.lock")) != ERROR_SUCCESS)
+            return std::optional(Unanswered::NotSetUp);
+        found.otherFileLocked = acquireAs(kFirstOtherUser);
+        CFileLock holder;
+        if (holder.AcquireAcrossComputers(path) != ERROR_SUCCESS)
+            return std::optional(Unanswered::NotSetUp);
+        // Taking it shared it as its folder is: not even readable again.
+        ::chmod((dir / "here/hot.lock").c_str(), 0600);
+        found.held = acquireAs(kFirstOtherUser);
+        return std::optional<Unanswered>();
+    });
+    if (why == Unanswered::CannotMount)
+        GTEST_SKIP() << "this computer lets no file system be mounted here";
+    if (why == Unanswered::NumbersNotAlike)
+        GTEST_SKIP() << "two new file systems did not number their first files alike";
+    ASSERT_FALSE(why) << "the child that mounted file systems answered nothing: " << static_cast<int>(*why);
+    EXPECT_EQ(answers.otherFileLocked, static_cast<int>(ERROR_ACCESS_DENIED)) << "not held";
+    EXPECT_EQ(answers.held, static_cast<int>(ERROR_LOCK_VIOLATION)) << "held";
 }
 
 // A lock file this user made before with its own umask (an earlier
