@@ -137,6 +137,7 @@ FileObstacle ExplainRefusal(const ObstacleFacts& facts, FileAction action)
 ObstacleFacts ReadObstacleFacts(const CString& path)
 {
     ObstacleFacts facts;
+    facts.path = path;
     facts.folder = GetPathFolder(path);
     if (facts.folder.IsEmpty())
         facts.folder = u".";
@@ -191,6 +192,12 @@ FileObstacle ExplainMoveObstacle(const ObstacleFacts& from, const ObstacleFacts&
     if (error == ERROR_ACCESS_DENIED)
         if (std::optional<FileObstacle> seen = ExplainSeenRefusal(from, FileAction::Rename))
             return *seen;
+    // Something not found, and nothing at from: the file went before it
+    // could be moved, whatever stands where it was to go; no folder is
+    // missing for the operator to make.
+    if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && from.kind == Kind::Nothing)
+        return {u"the file has left the name " + from.path + u" (something else moved or removed it)",
+                u"nothing is to be made for it; look for the file where it went"};
     return ExplainFileObstacle(to, error, FileAction::Rename);
 }
 
