@@ -70,7 +70,8 @@ TEST(FileObstacle, NamesTheRealCauseAndWhatToDo)
              f.fileUsable = false;
          },
          ERROR_ACCESS_DENIED,
-         {"the file there is marked immutable", "remove that mark (chattr -i)"}},
+         {"the file there is marked immutable",
+          "remove that mark from /srv/hot/@job.kpj (chattr -i /srv/hot/@job.kpj)"}},
         {"an append-only folder",
          [](ObstacleFacts& f) {
              f.kind = Kind::Nothing;
@@ -78,7 +79,34 @@ TEST(FileObstacle, NamesTheRealCauseAndWhatToDo)
              f.folderWritable = false;
          },
          ERROR_ACCESS_DENIED,
-         {"/srv/hot is marked append-only", "remove that mark (chattr -a)"}},
+         {"/srv/hot is marked append-only", "remove that mark from /srv/hot (chattr -a /srv/hot)"}},
+        // The command is pasted into a shell as it is told.
+        {"an immutable file whose path a shell would split",
+         [](ObstacleFacts& f) {
+             f.path = u"/srv/hot/Ann's job.kpj";
+             f.fileMark = Mark::Immutable;
+         },
+         ERROR_ACCESS_DENIED,
+         {"remove that mark from /srv/hot/Ann's job.kpj (chattr -i '/srv/hot/Ann'\\''s job.kpj')"}},
+        {"an append-only folder with a space in its path",
+         [](ObstacleFacts& f) {
+             f.folder = u"/srv/hot folder";
+             f.folderMark = Mark::AppendOnly;
+         },
+         ERROR_ACCESS_DENIED,
+         {"remove that mark from /srv/hot folder (chattr -a '/srv/hot folder')"}},
+        {"an immutable file of a bare name that a shell would read as a home",
+         [](ObstacleFacts& f) {
+             f.path = u"~#HOST#@job.kpj";
+             f.fileMark = Mark::Immutable;
+         },
+         ERROR_ACCESS_DENIED, {"(chattr -i '~#HOST#@job.kpj')"}},
+        {"an immutable claimed file, nothing in its path to quote",
+         [](ObstacleFacts& f) {
+             f.path = u"/srv/hot/~#HOST#@job.kpj";
+             f.fileMark = Mark::Immutable;
+         },
+         ERROR_ACCESS_DENIED, {"(chattr -i /srv/hot/~#HOST#@job.kpj)"}},
         {"a directory under the name, whatever the error", [](ObstacleFacts& f) { f.kind = Kind::Directory; },
          ERROR_ACCESS_DENIED, {"a directory stands under that name instead of a file", "remove it"}},
         {"no locks to be had", [](ObstacleFacts&) {}, ERROR_NOT_SUPPORTED,
