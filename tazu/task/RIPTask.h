@@ -19,8 +19,9 @@
 // the end of the page loop: a batch whose job file was kept is always
 // reported finished, never stopped.
 //
-// A batch handed over is recorded at once (PrintedRecord.h). When the
-// record folder cannot take the record (read-only, full, no home), the
+// A batch handed over has its source marked printed and is recorded at
+// once, on the worker, before batchFinished is sent (PrintedRecord.h). When
+// the record folder cannot take the record (read-only, full, no home), the
 // batch still counts as printed, and notice() says so once, with the
 // folder, the reason and what it means for a kill; it says so again only
 // after a record was written in between.

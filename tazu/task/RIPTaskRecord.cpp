@@ -31,6 +31,9 @@ void CRIPTask::CMyThread::RecordSourcePrinted()
     const std::shared_ptr<CImageSource> source = m_batch ? m_batch->GetSource() : nullptr;
     if (!source)
         return;
+    // Printed from now on, also for a source let go of before the window
+    // hears of the batch's end: its file is disposed of as printed.
+    source->SetProcessed();
     CString why;
     if (RecordPrinted(source->GetCurrentPath(), &why)) {
         if (m_task.m_recordsFailTold)

@@ -2,6 +2,8 @@
 // the signals of a run in their order, the RIP job file and the files
 // beside it that a good run leaves, and what every other end leaves (nothing
 // of the batch).
+#include <optional>
+
 #include <QTimer>
 
 #include "imagecore/TestImages.h"
@@ -187,7 +189,8 @@ TEST_F(RIPTask, AStopAfterTheLastPageKeepsTheFileAndReportsTheBatchFinished)
 
 // From the moment its job file is the print server's, a batch's source says
 // so itself: a station that dies before it is disposed of must not give the
-// job back to be printed again.
+// job back to be printed again, and a source let go of before the window
+// hears of the batch's end is disposed of as printed.
 TEST_F(RIPTask, OnlyAKeptJobFileRecordsItsSourcePrinted)
 {
     for (const bool fail : {false, true}) {
@@ -195,7 +198,17 @@ TEST_F(RIPTask, OnlyAKeptJobFileRecordsItsSourcePrinted)
         MakeScriptedTask([fail](ScriptedOutput& output) { output.failPage = fail ? 1 : 0; });
         std::ofstream(dir_ / "source.kpj") << "job";
         std::shared_ptr<CBatch> batch = Batch(u"t");
+        // As the batch's end is sent, on the worker, before any receiver
+        // of the window's thread runs.
+        std::optional<bool> processedAtEnd;
+        const auto seeEnd = [&processedAtEnd](std::shared_ptr<CBatch> ended) {
+            processedAtEnd = ended->GetSource()->IsProcessed();
+        };
+        QObject::connect(task_.get(), &CRIPTask::batchFinished, task_.get(), seeEnd, Qt::DirectConnection);
+        QObject::connect(task_.get(), &CRIPTask::batchError, task_.get(), seeEnd, Qt::DirectConnection);
         Run(batch, Pages(1));
+        ASSERT_TRUE(processedAtEnd.has_value());
+        EXPECT_EQ(*processedAtEnd, !fail);
         EXPECT_EQ(IsRecordedPrinted(batch->GetSource()->GetCurrentPath()), !fail);
         DropPrintedRecord(batch->GetSource()->GetCurrentPath());
         fs::remove(dir_ / "source.kpj");
