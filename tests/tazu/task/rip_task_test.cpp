@@ -4,6 +4,8 @@
 // of the batch).
 #include <optional>
 
+#include <unistd.h>
+
 #include <QTimer>
 
 #include "imagecore/TestImages.h"
@@ -13,6 +15,7 @@
 #include "tazu/page/PageScript.h"
 #include "tazu/rip/BitmapPreview.h"
 #include "tazu/rip/JobFile.h"
+#include "tazu/task/NoticeKey.h"
 #include "tazu/task/RIPFixture.h"
 
 namespace rip_test {
@@ -249,6 +252,85 @@ TEST_F(RIPTask, ARecordFolderThatTakesNoRecordIsToldOnceUntilItTakesOneAgain)
         }
         fs::remove(dir_ / "source.kpj");
     }
+}
+
+// The notice that records cannot be kept goes once the record folder can
+// take one again, without a batch to record: the owner's cycle asks the
+// task, which looks only while the notice is in force. spoil keeps the
+// record folder (in state) from taking a record, mend undoes it.
+class RecordFolderCheck : public RIPTest {
+protected:
+    using Change = std::function<void(const fs::path& records)>;
+
+    void ToldUntilMended(const Change& spoil, const Change& mend)
+    {
+        TempDir state;
+        ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+        const fs::path records = state / "rastelo/printed";
+        MakeScriptedTask();
+        QStringList told;
+        QStringList ended;
+        QObject::connect(task_.get(), &CRIPTask::notice, task_.get(),
+                         [&](const QString& key, const QString&) { told.append(key); });
+        QObject::connect(task_.get(), &CRIPTask::noticeEnded, task_.get(),
+                         [&](const QString& key) { ended.append(key); });
+
+        spoil(records);
+        std::ofstream(dir_ / "source.kpj") << "job";
+        Run(Batch(u"t"), Pages(1));
+        ASSERT_EQ(told, QStringList{NoticeKey("records")});
+        task_->CheckRecordFolder();
+        DeliverWhatTheTaskSent();
+        EXPECT_TRUE(ended.isEmpty()) << "withdrawn while no record can be written";
+
+        mend(records);
+        task_->CheckRecordFolder();
+        DeliverWhatTheTaskSent();
+        EXPECT_EQ(ended, QStringList{NoticeKey("records")});
+        EXPECT_TRUE(fs::is_directory(records) && fs::is_empty(records)) << "the look leaves nothing behind";
+
+        // With no notice in force nothing is looked at: a look would make
+        // the folder again.
+        fs::remove_all(state / "rastelo");
+        task_->CheckRecordFolder();
+        DeliverWhatTheTaskSent();
+        EXPECT_FALSE(fs::exists(state / "rastelo"));
+        EXPECT_EQ(ended.size(), 1);
+        EXPECT_EQ(told.size(), 1);
+    }
+
+private:
+    // Delivers what the task sent to this thread before now: a call queued
+    // behind it arrives last.
+    void DeliverWhatTheTaskSent()
+    {
+        bool delivered = false;
+        QMetaObject::invokeMethod(task_.get(), [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
+TEST_F(RecordFolderCheck, AFileWhereTheRecordsBelongIsToldUntilItGoes)
+{
+    ToldUntilMended(
+        [](const fs::path& records) {
+            fs::create_directories(records.parent_path());
+            std::ofstream(records.string());
+        },
+        [](const fs::path& records) { fs::remove(records); });
+}
+
+TEST_F(RecordFolderCheck, AReadOnlyRecordFolderIsToldUntilItIsWritable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes in a folder whatever its mode";
+    ToldUntilMended(
+        [](const fs::path& records) {
+            fs::create_directories(records);
+            fs::permissions(records, fs::perms(0500));
+        },
+        [](const fs::path& records) { fs::permissions(records, fs::perms(0700)); });
 }
 
 // The text names the job and a file to look at: the failed bitmap page's
