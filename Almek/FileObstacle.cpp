@@ -77,9 +77,38 @@ CString KindText(Kind kind)
 
 CString MarkText(Mark mark) { return mark == Mark::Immutable ? u"immutable" : u"append-only"; }
 
-CString UnmarkRemedy(Mark mark)
+// Whether a shell takes ch, anywhere in a word, as itself.
+bool IsPlainInShell(char16_t ch)
 {
-    return mark == Mark::Immutable ? u"remove that mark (chattr -i)" : u"remove that mark (chattr -a)";
+    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch >= 0x80 ||
+           CString(u"/._-+=:,@%#~").Find(static_cast<WCHAR>(ch)) >= 0;
+}
+
+// path as one word a shell takes as it stands: as it is when nothing in it
+// means anything to a shell, else in single quotes, a quote in it closed,
+// escaped and opened again. A word that begins with "~" or "#" is quoted:
+// there a shell reads a home folder or a comment.
+CString ShellWord(const CString& path)
+{
+    const std::u16string& text = path.str();
+    bool plain = !text.empty() && text[0] != u'~' && text[0] != u'#';
+    for (const char16_t ch : text)
+        plain = plain && IsPlainInShell(ch);
+    if (plain)
+        return path;
+    std::u16string quoted = u"'";
+    for (const char16_t ch : text)
+        quoted += ch == u'\'' ? std::u16string(u"'\\''") : std::u16string(1, ch);
+    quoted += u'\'';
+    return CString(quoted.c_str(), static_cast<int>(quoted.size()));
+}
+
+// The remedy of a mark on the file or folder at path, with the command
+// that removes it, to be pasted into a shell.
+CString UnmarkRemedy(Mark mark, const CString& path)
+{
+    const CString command = mark == Mark::Immutable ? u"chattr -i " : u"chattr -a ";
+    return u"remove that mark from " + path + u" (" + command + ShellWord(path) + u")";
 }
 
 CString ModeText(unsigned int mode)
@@ -102,10 +131,11 @@ bool StickyKeepsOut(const ObstacleFacts& facts)
 std::optional<FileObstacle> ExplainSeenRefusal(const ObstacleFacts& facts, FileAction action)
 {
     if (facts.kind == Kind::File && facts.fileMark != Mark::None)
-        return FileObstacle{u"the file there is marked " + MarkText(facts.fileMark), UnmarkRemedy(facts.fileMark)};
+        return FileObstacle{u"the file there is marked " + MarkText(facts.fileMark),
+                            UnmarkRemedy(facts.fileMark, facts.path)};
     if (facts.folderMark != Mark::None)
         return FileObstacle{facts.folder + u" is marked " + MarkText(facts.folderMark),
-                            UnmarkRemedy(facts.folderMark)};
+                            UnmarkRemedy(facts.folderMark, facts.folder)};
     if (action == FileAction::Rename && StickyKeepsOut(facts))
         return FileObstacle{facts.folder + u" has the sticky bit (mode " + ModeText(facts.folderMode) +
                                 u"), where only a file's owner may rename or remove it, and the file there is the "
@@ -137,6 +167,7 @@ FileObstacle ExplainRefusal(const ObstacleFacts& facts, FileAction action)
 ObstacleFacts ReadObstacleFacts(const CString& path)
 {
     ObstacleFacts facts;
+    facts.path = path;
     facts.folder = GetPathFolder(path);
     if (facts.folder.IsEmpty())
         facts.folder = u".";
@@ -191,6 +222,12 @@ FileObstacle ExplainMoveObstacle(const ObstacleFacts& from, const ObstacleFacts&
     if (error == ERROR_ACCESS_DENIED)
         if (std::optional<FileObstacle> seen = ExplainSeenRefusal(from, FileAction::Rename))
             return *seen;
+    // Something not found, and nothing at from: the file went before it
+    // could be moved, whatever stands where it was to go; no folder is
+    // missing for the operator to make.
+    if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && from.kind == Kind::Nothing)
+        return {u"the file has left the name " + from.path + u" (something else moved or removed it)",
+                u"nothing is to be made for it; look for the file where it went"};
     return ExplainFileObstacle(to, error, FileAction::Rename);
 }
 

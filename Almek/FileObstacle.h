@@ -30,7 +30,9 @@ struct ObstacleFacts {
     // A mark that keeps a file or folder from every change, whoever asks.
     enum class Mark { None, Immutable, AppendOnly };
 
-    // The folder, as the path names it ("." for a bare name).
+    // The path the facts are of, and its folder as the path names it ("."
+    // for a bare name).
+    CString path;
     CString folder;
     // This process's user.
     CString user;
@@ -67,7 +69,8 @@ FileObstacle DescribeFileObstacle(const CString& path, DWORD error, FileAction a
 
 // Explains the failure to rename the file at from to to: what keeps the
 // file where it is (its mark, its folder's mark or sticky bit, a folder
-// this user may not write) before what stands where it was to go.
+// this user may not write) before what stands where it was to go; a file
+// no longer at from is told as such, not as a fault of the target.
 FileObstacle ExplainMoveObstacle(const ObstacleFacts& from, const ObstacleFacts& to, DWORD error);
 FileObstacle DescribeMoveObstacle(const CString& from, const CString& to, DWORD error);
 

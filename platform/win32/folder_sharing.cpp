@@ -29,6 +29,14 @@ bool MayKeepSetGroupId(gid_t group)
     return false;
 }
 
+// Whether mode lets its group do something that it lets no other user do:
+// only then does a group not given shut anybody out (not in a folder of
+// mode 0777, nor of a lock file of mode 0666).
+bool GroupGivesMore(mode_t mode)
+{
+    return ((mode >> 3) & ~mode & 07) != 0;
+}
+
 } // namespace
 
 bool ShareAsFolder(int fd, int folderFd, SharingShortfall* shortfall)
@@ -37,14 +45,14 @@ bool ShareAsFolder(int fd, int folderFd, SharingShortfall* shortfall)
     struct stat made {};
     if (::fstat(folderFd, &shared) != 0 || ::fstat(fd, &made) != 0)
         return false;
+    mode_t mode = S_ISDIR(made.st_mode) ? shared.st_mode & 07777 : shared.st_mode & 0666;
     // The group first: a change of group may clear the set-group-id bit.
     if (made.st_gid != shared.st_gid) {
         if (::fchown(fd, static_cast<uid_t>(-1), shared.st_gid) == 0)
             made.st_gid = shared.st_gid;
-        else if (shortfall)
+        else if (shortfall && GroupGivesMore(mode))
             *shortfall = {true, shared.st_gid};
     }
-    mode_t mode = S_ISDIR(made.st_mode) ? shared.st_mode & 07777 : shared.st_mode & 0666;
     if (!MayKeepSetGroupId(made.st_gid))
         mode &= ~static_cast<mode_t>(S_ISGID);
     return ::fchmod(fd, mode) == 0;

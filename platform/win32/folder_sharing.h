@@ -12,9 +12,10 @@ namespace win32 {
 
 // What of a folder's sharing something made in it could not be given.
 struct SharingShortfall {
-    // This user may not give the folder's group (it is not in that group):
-    // what was made keeps this user's own group, which may shut out other
-    // users where the folder lets only its group in.
+    // This user may not give the folder's group (it is not in that group),
+    // and that group would have rights on what was made that other users
+    // do not have: what was made keeps this user's own group, which shuts
+    // out the users the folder lets in by its group alone.
     bool groupNotGiven = false;
     // The folder's group, when it was not given.
     gid_t folderGroup = 0;

@@ -134,6 +134,31 @@ bool DropPrintedRecord(const CString& claimedPath, CString* why)
     return Fail(why, record);
 }
 
+bool CanRecordPrinted(CString* why)
+{
+    const std::string folder = RecordFolder();
+    if (folder.empty())
+        return NoHome(why);
+    // Named after the process, so that two stations of one user never
+    // remove each other's; no record ends so.
+    const std::string probe = folder + "/probe-" + std::to_string(::getpid()) + ".new";
+    if (!MakeRecordFolder(folder))
+        return Fail(why, probe);
+    win32::Descriptor fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.Get() < 0)
+        return Fail(why, probe);
+    // Written and synced as a record is: a full disk may still take an
+    // empty file.
+    const bool written = win32::WriteAll(fd.Get(), probe + "\n") && win32::SyncDescriptor(fd.Get()) && fd.Close();
+    const int error = errno;
+    if (::unlink(probe.c_str()) != 0 || !written) {
+        if (!written)
+            errno = error;
+        return Fail(why, probe);
+    }
+    return true;
+}
+
 bool IsRecordedPrinted(const CString& claimedPath)
 {
     const std::string folder = RecordFolder();

@@ -34,3 +34,7 @@ bool RecordPrinted(const CString& claimedPath, CString* why = nullptr);
 bool DropPrintedRecord(const CString& claimedPath, CString* why = nullptr);
 // Whether the file claimed at path has a record.
 bool IsRecordedPrinted(const CString& claimedPath);
+// Whether a record could be written now: the folder made when it is
+// missing, and a file of this process's own written, synced and removed
+// there as a record is; false with the reason in why when it is given.
+bool CanRecordPrinted(CString* why = nullptr);

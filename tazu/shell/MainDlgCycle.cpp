@@ -35,6 +35,10 @@ void CMainDlg_RIP::timerEvent(QTimerEvent* event)
         CMainDlg_Base::timerEvent(event);
         return;
     }
+    // A notice that records cannot be kept goes once they can be, not only
+    // with the next batch's record, which may be long in coming.
+    if (id == m_reconnectTimer || id == m_hotTimer)
+        m_ripTask->CheckRecordFolder();
     if (id == m_reconnectTimer) {
         // With "Ok to RIP" off the station only keeps its connection.
         if (m_okToRIP)

@@ -15,7 +15,9 @@
 // - when a batch ends, the cycle refreshes the settings and starts the next
 //   unprinted batch or, when there is none, a scan pass at once;
 // - while the print server cannot be reached, the reconnect timer retries
-//   every 10 s.
+//   every 10 s;
+// - at each tick of either timer, a notice that the station cannot keep
+//   its records is withdrawn once a record can be written again.
 //
 // The work chains on only while "Ok to RIP" is on: switched off, no batch or
 // pass is started (the timers only reconnect), and no batch starts unless

@@ -19,11 +19,13 @@
 // the end of the page loop: a batch whose job file was kept is always
 // reported finished, never stopped.
 //
-// A batch handed over is recorded at once (PrintedRecord.h). When the
-// record folder cannot take the record (read-only, full, no home), the
+// A batch handed over has its source marked printed and is recorded at
+// once, on the worker, before batchFinished is sent (PrintedRecord.h). When
+// the record folder cannot take the record (read-only, full, no home), the
 // batch still counts as printed, and notice() says so once, with the
 // folder, the reason and what it means for a kill; it says so again only
-// after a record was written in between.
+// after a record was written in between. noticeEnded withdraws it once a
+// record is written, or once CheckRecordFolder finds that one can be.
 //
 // A batch whose output folders cannot be synced (a file system that syncs
 // nothing, a folder this user may write in but not open) is printed all
@@ -79,6 +81,11 @@ public:
     bool IsBatchMode() const;
     // Why the last failed run failed; waits for a run to end first.
     const CString& GetErrorText();
+    // While the operator is told that records cannot be written, sees
+    // whether one can be now, and withdraws the notice when it can, without
+    // waiting for the next batch's record. Does nothing while no such
+    // notice is in force; the owner calls it from its regular cycle.
+    void CheckRecordFolder();
 
 signals:
     void batchStarted(std::shared_ptr<CBatch> pBatch);
@@ -116,7 +123,10 @@ private:
     CString m_ripFolder;
     int m_dpi = 0;
     // The operator was told that records cannot be written, and none was
-    // written since. Touched by the worker only.
+    // written since, nor found writable. The worker and CheckRecordFolder
+    // change it and send what it changed, both under the lock, so that
+    // the notice and its end reach the owner in the order they were told.
+    std::mutex m_records;
     bool m_recordsFailTold = false;
     // What was told of the syncs of output folders. Touched by the worker
     // only.

@@ -1,4 +1,8 @@
 // The record of a batch handed over to the print server.
+#include <mutex>
+
+#include <QMetaObject>
+
 #include "tazu/foundation/Batch.h"
 #include "tazu/foundation/ImageSource.h"
 #include "tazu/foundation/PrintedRecord.h"
@@ -31,14 +35,33 @@ void CRIPTask::CMyThread::RecordSourcePrinted()
     const std::shared_ptr<CImageSource> source = m_batch ? m_batch->GetSource() : nullptr;
     if (!source)
         return;
+    // Printed from now on, also for a source let go of before the window
+    // hears of the batch's end: its file is disposed of as printed.
+    source->SetProcessed();
     CString why;
-    if (RecordPrinted(source->GetCurrentPath(), &why)) {
-        if (m_task.m_recordsFailTold)
-            emit m_task.noticeEnded(NoticeKey("records"));
-        m_task.m_recordsFailTold = false;
-    } else if (!m_task.m_recordsFailTold) {
-        m_task.m_recordsFailTold = true;
-        emit m_task.notice(NoticeKey("records"), RecordFailureNotice(why));
+    const bool recorded = RecordPrinted(source->GetCurrentPath(), &why);
+    {
+        std::lock_guard<std::mutex> told(m_task.m_records);
+        if (recorded) {
+            if (m_task.m_recordsFailTold)
+                emit m_task.noticeEnded(NoticeKey("records"));
+            m_task.m_recordsFailTold = false;
+        } else if (!m_task.m_recordsFailTold) {
+            m_task.m_recordsFailTold = true;
+            emit m_task.notice(NoticeKey("records"), RecordFailureNotice(why));
+        }
     }
     TestKillPoint(KillStep::Recorded);
+}
+
+void CRIPTask::CheckRecordFolder()
+{
+    std::lock_guard<std::mutex> told(m_records);
+    if (!m_recordsFailTold || !CanRecordPrinted())
+        return;
+    m_recordsFailTold = false;
+    // Queued, as the worker's notice is: one it sent just before may not
+    // have reached the owner yet, and must not come after its end.
+    QMetaObject::invokeMethod(
+        this, [this] { emit noticeEnded(NoticeKey("records")); }, Qt::QueuedConnection);
 }

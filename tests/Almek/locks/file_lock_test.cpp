@@ -244,25 +244,41 @@ TEST(FileLock, AcrossComputersAnOwnLockFileMadeNarrowerIsSharedAgain)
 }
 
 // A user that is not in the hot folder's group cannot give its lock file
-// that group: the lock is still had, and what was not given is said.
+// that group: the lock is still had, and what was not given is said where
+// the group would let in users that others are not (a lock file of mode
+// 0666 shuts nobody out, whatever its group).
 TEST(FileLock, AcrossComputersAGroupThatCannotBeGivenIsSaid)
 {
     if (!CanRunAsOtherUsers())
         GTEST_SKIP() << "only root can run as other users";
-    TempDir dir;
-    ::chown(dir.path().c_str(), 0, 0);
-    ::chmod(dir.path().c_str(), 0777);
-    const int result = RunAsUser(kFirstOtherUser, [&] {
-        CFileLock lock;
-        if (lock.AcquireAcrossComputers(PathOf(dir, "hot.lock")) != ERROR_SUCCESS)
-            return 1;
-        return lock.Shortfall().groupNotGiven && lock.Shortfall().folderGroup == 0 ? 0 : 2;
-    });
-    EXPECT_EQ(result, 0);
-    struct stat st {};
-    ASSERT_EQ(::stat((dir / "hot.lock").c_str(), &st), 0);
-    EXPECT_EQ(st.st_gid, kFirstOtherUser) << "the maker's own group";
-    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    const struct {
+        const char* what;
+        uid_t folderOwner;
+        mode_t folderMode;
+        bool said;
+        mode_t mode;
+    } cases[] = {
+        {"a folder of root's every user may write", 0, 0777, false, 0666},
+        {"the user's own folder that lets in the group alone", kFirstOtherUser, 0770, true, 0660},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ::chown(dir.path().c_str(), c.folderOwner, 0);
+        ::chmod(dir.path().c_str(), c.folderMode);
+        const int result = RunAsUser(kFirstOtherUser, [&] {
+            CFileLock lock;
+            if (lock.AcquireAcrossComputers(PathOf(dir, "hot.lock")) != ERROR_SUCCESS)
+                return 1;
+            const win32::SharingShortfall& shortfall = lock.Shortfall();
+            return shortfall.groupNotGiven == c.said && (!c.said || shortfall.folderGroup == 0) ? 0 : 2;
+        });
+        EXPECT_EQ(result, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "hot.lock").c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, kFirstOtherUser) << "the maker's own group";
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+    }
 }
 
 // What the holder notes in the file (its process id) is there for whoever

@@ -16,6 +16,7 @@ using Mark = ObstacleFacts::Mark;
 ObstacleFacts FactsOfAFolderWithAFile()
 {
     ObstacleFacts facts;
+    facts.path = u"/srv/hot/@job.kpj";
     facts.folder = u"/srv/hot";
     facts.user = u"station2";
     facts.kind = Kind::File;
@@ -69,7 +70,8 @@ TEST(FileObstacle, NamesTheRealCauseAndWhatToDo)
              f.fileUsable = false;
          },
          ERROR_ACCESS_DENIED,
-         {"the file there is marked immutable", "remove that mark (chattr -i)"}},
+         {"the file there is marked immutable",
+          "remove that mark from /srv/hot/@job.kpj (chattr -i /srv/hot/@job.kpj)"}},
         {"an append-only folder",
          [](ObstacleFacts& f) {
              f.kind = Kind::Nothing;
@@ -77,7 +79,34 @@ TEST(FileObstacle, NamesTheRealCauseAndWhatToDo)
              f.folderWritable = false;
          },
          ERROR_ACCESS_DENIED,
-         {"/srv/hot is marked append-only", "remove that mark (chattr -a)"}},
+         {"/srv/hot is marked append-only", "remove that mark from /srv/hot (chattr -a /srv/hot)"}},
+        // The command is pasted into a shell as it is told.
+        {"an immutable file whose path a shell would split",
+         [](ObstacleFacts& f) {
+             f.path = u"/srv/hot/Ann's job.kpj";
+             f.fileMark = Mark::Immutable;
+         },
+         ERROR_ACCESS_DENIED,
+         {"remove that mark from /srv/hot/Ann's job.kpj (chattr -i '/srv/hot/Ann'\\''s job.kpj')"}},
+        {"an append-only folder with a space in its path",
+         [](ObstacleFacts& f) {
+             f.folder = u"/srv/hot folder";
+             f.folderMark = Mark::AppendOnly;
+         },
+         ERROR_ACCESS_DENIED,
+         {"remove that mark from /srv/hot folder (chattr -a '/srv/hot folder')"}},
+        {"an immutable file of a bare name that a shell would read as a home",
+         [](ObstacleFacts& f) {
+             f.path = u"~#HOST#@job.kpj";
+             f.fileMark = Mark::Immutable;
+         },
+         ERROR_ACCESS_DENIED, {"(chattr -i '~#HOST#@job.kpj')"}},
+        {"an immutable claimed file, nothing in its path to quote",
+         [](ObstacleFacts& f) {
+             f.path = u"/srv/hot/~#HOST#@job.kpj";
+             f.fileMark = Mark::Immutable;
+         },
+         ERROR_ACCESS_DENIED, {"(chattr -i /srv/hot/~#HOST#@job.kpj)"}},
         {"a directory under the name, whatever the error", [](ObstacleFacts& f) { f.kind = Kind::Directory; },
          ERROR_ACCESS_DENIED, {"a directory stands under that name instead of a file", "remove it"}},
         {"no locks to be had", [](ObstacleFacts&) {}, ERROR_NOT_SUPPORTED,
@@ -113,21 +142,57 @@ TEST(FileObstacle, NamesTheRealCauseAndWhatToDo)
 }
 
 // A file moved from its hot folder into another folder: what keeps it
-// where it is is named before what stands where it was to go.
+// where it is is named before what stands where it was to go, and a file
+// that is no longer there is not blamed on the folder it was to go to.
 TEST(FileObstacle, AMoveNamesTheSideThatRefused)
 {
-    ObstacleFacts from = FactsOfAFolderWithAFile();
-    ObstacleFacts to = FactsOfAFolderWithAFile();
-    to.folder = u"/srv/hot/Printed";
-    to.kind = Kind::Nothing;
-    to.folderWritable = false;
-    EXPECT_NE(Told(ExplainMoveObstacle(from, to, ERROR_ACCESS_DENIED)).find("may not make files in /srv/hot/Printed"),
-              std::string::npos);
-    MakeSticky(from);
-    EXPECT_NE(Told(ExplainMoveObstacle(from, to, ERROR_ACCESS_DENIED)).find("/srv/hot has the sticky bit"),
-              std::string::npos);
-    EXPECT_NE(Told(ExplainMoveObstacle(from, to, ERROR_WRITE_PROTECT)).find("/srv/hot/Printed is on a read-only"),
-              std::string::npos);
+    const struct {
+        const char* what;
+        void (*plantFrom)(ObstacleFacts&);
+        void (*plantTo)(ObstacleFacts&);
+        DWORD error;
+        std::string told;
+        // Not in what is told.
+        std::string notTold = {};
+    } cases[] = {
+        {"a target folder this user may not write", [](ObstacleFacts&) {},
+         [](ObstacleFacts& to) { to.folderWritable = false; }, ERROR_ACCESS_DENIED,
+         "may not make files in /srv/hot/Printed"},
+        {"a source folder with the sticky bit", MakeSticky, [](ObstacleFacts& to) { to.folderWritable = false; },
+         ERROR_ACCESS_DENIED, "/srv/hot has the sticky bit"},
+        {"a target on a read-only disk", MakeSticky, [](ObstacleFacts&) {}, ERROR_WRITE_PROTECT,
+         "/srv/hot/Printed is on a read-only"},
+        {"a target folder that is not there", [](ObstacleFacts&) {},
+         [](ObstacleFacts& to) { to.folderMode = 0; }, ERROR_PATH_NOT_FOUND,
+         "/srv/hot/Printed is not there, or is no folder | make that folder"},
+        {"a source that left its name", [](ObstacleFacts& from) { from.kind = Kind::Nothing; }, [](ObstacleFacts&) {},
+         ERROR_FILE_NOT_FOUND,
+         "the file has left the name /srv/hot/~#HOST#@job.kpj (something else moved or removed it) | nothing is "
+         "to be made for it",
+         "make that folder"},
+        {"a source that left its name, a path on its way no folder",
+         [](ObstacleFacts& from) { from.kind = Kind::Nothing; }, [](ObstacleFacts&) {}, ERROR_PATH_NOT_FOUND,
+         "the file has left the name /srv/hot/~#HOST#@job.kpj", "make that folder"},
+        {"a source that left its name and a target folder not there",
+         [](ObstacleFacts& from) { from.kind = Kind::Nothing; }, [](ObstacleFacts& to) { to.folderMode = 0; },
+         ERROR_FILE_NOT_FOUND, "the file has left the name /srv/hot/~#HOST#@job.kpj", "make that folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObstacleFacts from = FactsOfAFolderWithAFile();
+        from.path = u"/srv/hot/~#HOST#@job.kpj";
+        ObstacleFacts to = FactsOfAFolderWithAFile();
+        to.path = u"/srv/hot/Printed/@job.kpj";
+        to.folder = u"/srv/hot/Printed";
+        to.kind = Kind::Nothing;
+        c.plantFrom(from);
+        c.plantTo(to);
+        const std::string told = Told(ExplainMoveObstacle(from, to, c.error));
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        if (!c.notTold.empty()) {
+            EXPECT_EQ(told.find(c.notTold), std::string::npos) << told;
+        }
+    }
 }
 
 } // namespace

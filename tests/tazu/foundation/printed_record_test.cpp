@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/other_user.h"
 #include "support/registry_sandbox.h"
 #include "support/temp_dir.h"
 #include "tazu/foundation/PrintedRecord.h"
@@ -100,4 +101,65 @@ TEST(PrintedRecord, AnUnusableFolderSaysWhyAndHoldsNoRecordToDrop)
     CString why;
     EXPECT_FALSE(DropPrintedRecord(claimed, &why));
     EXPECT_NE(why.ToUtf8().find("a directory stands under that name"), std::string::npos) << why.ToUtf8();
+}
+
+// The look that tells whether a record could be written now makes the
+// folder a record needs and leaves nothing in it; where no record can be
+// written it says why, as the record would.
+TEST(PrintedRecord, ALookSaysWhetherARecordCouldBeWrittenAndLeavesNothing)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> spoil;
+        // Empty when a record could be written.
+        const char* why;
+    } cases[] = {
+        {"no folder yet", [](const std::filesystem::path&) {}, nullptr},
+        {"a file where the records' folder belongs",
+         [](const std::filesystem::path& state) {
+             std::filesystem::create_directories(state / "rastelo");
+             std::ofstream(state / "rastelo/printed");
+         },
+         "is not there, or is no folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir state;
+        ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+        c.spoil(state.path());
+        CString why;
+        EXPECT_EQ(CanRecordPrinted(&why), c.why == nullptr);
+        if (c.why) {
+            EXPECT_NE(why.ToUtf8().find(c.why), std::string::npos) << why.ToUtf8();
+            continue;
+        }
+        const std::filesystem::path folder = state / "rastelo/printed";
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+    }
+}
+
+// A records' folder its user may not write in; as root, whom no mode keeps
+// out, the look is taken by another user.
+TEST(PrintedRecord, ALookSeesAReadOnlyFolderAndItsEnd)
+{
+    TempDir state;
+    ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+    const std::filesystem::path folder = state / "rastelo/printed";
+    std::filesystem::create_directories(folder);
+    if (CanRunAsOtherUsers()) {
+        for (const std::filesystem::path& made : {state.path(), state / "rastelo", folder})
+            ASSERT_EQ(::chown(made.c_str(), kFirstOtherUser, kFirstOtherUser), 0);
+    }
+    const auto look = [] {
+        const auto body = [] { return CanRecordPrinted() ? 1 : 0; };
+        return CanRunAsOtherUsers() ? RunAsUser(kFirstOtherUser, body) : body();
+    };
+    std::filesystem::permissions(folder, std::filesystem::perms(0500));
+    EXPECT_EQ(look(), 0);
+    std::filesystem::permissions(folder, std::filesystem::perms(0700));
+    EXPECT_EQ(look(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }

@@ -153,16 +153,39 @@ TEST(SourceDisposal, AnUnclaimedFileIsLeftAlone)
     }
 }
 
+// A claimed file that something else moved or removed is told as gone
+// from its claimed name, whatever was to become of it: no folder is
+// missing, and nothing is invented in its place.
 TEST(SourceDisposal, AFileAlreadyGoneIsReportedNotInvented)
 {
-    HotFolder folder;
-    SourceDisposal d;
-    d.foundPath = folder.Path(kFound);
-    d.currentPath = folder.Path(kClaimed);
-    const SourceDisposal::Result back = d.Run();
-    EXPECT_EQ(back.outcome, Outcome::Failed);
-    EXPECT_FALSE(back.reason.IsEmpty());
-    EXPECT_TRUE(folder.Files().empty());
+    const struct {
+        const char* what;
+        bool processed;
+        LONG action;
+        std::string text;
+        Files before;
+    } cases[] = {
+        {"to be given back", false, AfterPrinting::Delete, "", {}},
+        {"printed, to be prefixed", true, AfterPrinting::Prefix, "~", {}},
+        {"printed, to be moved into a folder made for it", true, AfterPrinting::Move, "Printed", {}},
+        {"printed, to be moved into a folder already there", true, AfterPrinting::Move, "Printed",
+         {{"Printed/older.kpj", "older"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HotFolder folder;
+        for (const auto& [name, content] : c.before)
+            folder.Put(name, content);
+        const SourceDisposal d = folder.Claimed(c.processed, c.action, c.text);
+        fs::remove(folder.Path(kClaimed).ToUtf8());
+        const SourceDisposal::Result result = d.Run();
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        const std::string reason = result.reason.ToUtf8();
+        EXPECT_NE(reason.find("the file has left the name " + folder.Path(kClaimed).ToUtf8()), std::string::npos)
+            << reason;
+        EXPECT_EQ(reason.find("Make that folder"), std::string::npos) << reason;
+        EXPECT_EQ(folder.Files(), c.before);
+    }
 }
 
 TEST(SourceDisposal, CollisionNamesStillMatchTheHotFolderPattern)

@@ -8,6 +8,7 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <fstream>
 
 #include "MainDlgFixture.h"
 #include "tazu/foundation/Options.h"
@@ -204,6 +205,33 @@ TEST_F(WorkCycleTest, AJobIsFoundRIPedShownAndDisposedOf)
     EXPECT_EQ(FolderNames(rip_.path()).size(), 3u);
     // The batch's end runs the cycle: nothing left to RIP, a scan at once.
     EXPECT_TRUE(WaitFor([&] { return passes_ == 3; }));
+}
+
+// The notice that records cannot be kept leaves the Monitor tab at the
+// cycle's next tick once a record can be written again, with no batch to
+// record.
+TEST_F(WorkCycleTest, TheRecordsNoticeGoesAtTheNextTickOnceRecordsCanBeKept)
+{
+    TempDir state;
+    ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+    std::ofstream(state / "rastelo");
+    CMainDlg_RIP& dialog = OpenCounting();
+    const auto toldOfRecords = [&] {
+        for (const QString& notice : dialog.GetMonitor().GetNotices())
+            if (notice.contains("cannot keep its records"))
+                return true;
+        return false;
+    };
+    ScanTwice();
+    ASSERT_TRUE(WaitFor([&] { return runs_ == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return passes_ == 3; }));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(toldOfRecords());
+
+    fs::remove(state / "rastelo");
+    ASSERT_NE(dialog.GetHotTimer(), 0);
+    Fire(dialog.GetHotTimer());
+    EXPECT_TRUE(WaitFor([&] { return !toldOfRecords(); }));
 }
 
 } // namespace

@@ -591,9 +591,11 @@ TEST_F(HotRecovery, AFileThatCannotBeClaimedIsToldOnceUntilItGoes)
         notices += NoticesOfPass();
     SetImmutable(hot_.path() / "@fixed.kpj", false);
     ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
+    const QString fixed = QString::fromStdString((hot_.path() / "@fixed.kpj").string());
     EXPECT_TRUE(notices[0].startsWith("The file \"@fixed.kpj\" in " + QString::fromStdString(hot_.path().string()) +
                                       "/ cannot be claimed: the file there is marked immutable. Remove that mark "
-                                      "(chattr -i); the station tries again at every pass."))
+                                      "from " + fixed + " (chattr -i " + fixed +
+                                      "); the station tries again at every pass."))
         << notices[0].toStdString();
     EXPECT_TRUE(ended_.isEmpty());
     EXPECT_TRUE(Exists("@fixed.kpj"));

@@ -2,6 +2,10 @@
 // the signals of a run in their order, the RIP job file and the files
 // beside it that a good run leaves, and what every other end leaves (nothing
 // of the batch).
+#include <optional>
+
+#include <unistd.h>
+
 #include <QTimer>
 
 #include "imagecore/TestImages.h"
@@ -11,6 +15,7 @@
 #include "tazu/page/PageScript.h"
 #include "tazu/rip/BitmapPreview.h"
 #include "tazu/rip/JobFile.h"
+#include "tazu/task/NoticeKey.h"
 #include "tazu/task/RIPFixture.h"
 
 namespace rip_test {
@@ -187,7 +192,8 @@ TEST_F(RIPTask, AStopAfterTheLastPageKeepsTheFileAndReportsTheBatchFinished)
 
 // From the moment its job file is the print server's, a batch's source says
 // so itself: a station that dies before it is disposed of must not give the
-// job back to be printed again.
+// job back to be printed again, and a source let go of before the window
+// hears of the batch's end is disposed of as printed.
 TEST_F(RIPTask, OnlyAKeptJobFileRecordsItsSourcePrinted)
 {
     for (const bool fail : {false, true}) {
@@ -195,7 +201,17 @@ TEST_F(RIPTask, OnlyAKeptJobFileRecordsItsSourcePrinted)
         MakeScriptedTask([fail](ScriptedOutput& output) { output.failPage = fail ? 1 : 0; });
         std::ofstream(dir_ / "source.kpj") << "job";
         std::shared_ptr<CBatch> batch = Batch(u"t");
+        // As the batch's end is sent, on the worker, before any receiver
+        // of the window's thread runs.
+        std::optional<bool> processedAtEnd;
+        const auto seeEnd = [&processedAtEnd](std::shared_ptr<CBatch> ended) {
+            processedAtEnd = ended->GetSource()->IsProcessed();
+        };
+        QObject::connect(task_.get(), &CRIPTask::batchFinished, task_.get(), seeEnd, Qt::DirectConnection);
+        QObject::connect(task_.get(), &CRIPTask::batchError, task_.get(), seeEnd, Qt::DirectConnection);
         Run(batch, Pages(1));
+        ASSERT_TRUE(processedAtEnd.has_value());
+        EXPECT_EQ(*processedAtEnd, !fail);
         EXPECT_EQ(IsRecordedPrinted(batch->GetSource()->GetCurrentPath()), !fail);
         DropPrintedRecord(batch->GetSource()->GetCurrentPath());
         fs::remove(dir_ / "source.kpj");
@@ -236,6 +252,85 @@ TEST_F(RIPTask, ARecordFolderThatTakesNoRecordIsToldOnceUntilItTakesOneAgain)
         }
         fs::remove(dir_ / "source.kpj");
     }
+}
+
+// The notice that records cannot be kept goes once the record folder can
+// take one again, without a batch to record: the owner's cycle asks the
+// task, which looks only while the notice is in force. spoil keeps the
+// record folder (in state) from taking a record, mend undoes it.
+class RecordFolderCheck : public RIPTest {
+protected:
+    using Change = std::function<void(const fs::path& records)>;
+
+    void ToldUntilMended(const Change& spoil, const Change& mend)
+    {
+        TempDir state;
+        ScopedEnvironment stateHome("XDG_STATE_HOME", state.path().string());
+        const fs::path records = state / "rastelo/printed";
+        MakeScriptedTask();
+        QStringList told;
+        QStringList ended;
+        QObject::connect(task_.get(), &CRIPTask::notice, task_.get(),
+                         [&](const QString& key, const QString&) { told.append(key); });
+        QObject::connect(task_.get(), &CRIPTask::noticeEnded, task_.get(),
+                         [&](const QString& key) { ended.append(key); });
+
+        spoil(records);
+        std::ofstream(dir_ / "source.kpj") << "job";
+        Run(Batch(u"t"), Pages(1));
+        ASSERT_EQ(told, QStringList{NoticeKey("records")});
+        task_->CheckRecordFolder();
+        DeliverWhatTheTaskSent();
+        EXPECT_TRUE(ended.isEmpty()) << "withdrawn while no record can be written";
+
+        mend(records);
+        task_->CheckRecordFolder();
+        DeliverWhatTheTaskSent();
+        EXPECT_EQ(ended, QStringList{NoticeKey("records")});
+        EXPECT_TRUE(fs::is_directory(records) && fs::is_empty(records)) << "the look leaves nothing behind";
+
+        // With no notice in force nothing is looked at: a look would make
+        // the folder again.
+        fs::remove_all(state / "rastelo");
+        task_->CheckRecordFolder();
+        DeliverWhatTheTaskSent();
+        EXPECT_FALSE(fs::exists(state / "rastelo"));
+        EXPECT_EQ(ended.size(), 1);
+        EXPECT_EQ(told.size(), 1);
+    }
+
+private:
+    // Delivers what the task sent to this thread before now: a call queued
+    // behind it arrives last.
+    void DeliverWhatTheTaskSent()
+    {
+        bool delivered = false;
+        QMetaObject::invokeMethod(task_.get(), [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
+TEST_F(RecordFolderCheck, AFileWhereTheRecordsBelongIsToldUntilItGoes)
+{
+    ToldUntilMended(
+        [](const fs::path& records) {
+            fs::create_directories(records.parent_path());
+            std::ofstream(records.string());
+        },
+        [](const fs::path& records) { fs::remove(records); });
+}
+
+TEST_F(RecordFolderCheck, AReadOnlyRecordFolderIsToldUntilItIsWritable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes in a folder whatever its mode";
+    ToldUntilMended(
+        [](const fs::path& records) {
+            fs::create_directories(records);
+            fs::permissions(records, fs::perms(0500));
+        },
+        [](const fs::path& records) { fs::permissions(records, fs::perms(0700)); });
 }
 
 // The text names the job and a file to look at: the failed bitmap page's
