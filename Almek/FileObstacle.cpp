@@ -162,6 +162,14 @@ FileObstacle ExplainRefusal(const ObstacleFacts& facts, FileAction action)
     return {ReasonOf(ERROR_ACCESS_DENIED), u"let this user reach " + facts.folder + u" and write to it"};
 }
 
+// The file to rename, move or remove went before it could be: something
+// else moved or removed it.
+FileObstacle LeftItsName(const CString& path)
+{
+    return {u"the file has left the name " + path + u" (something else moved or removed it)",
+            u"nothing is to be made for it; look for the file where it went"};
+}
+
 } // namespace
 
 ObstacleFacts ReadObstacleFacts(const CString& path)
@@ -207,7 +215,12 @@ FileObstacle ExplainFileObstacle(const ObstacleFacts& facts, DWORD error, FileAc
                     u" gives no locks (a share mounted without them, or one whose lock service is not running)",
                 u"mount it with locks, or start its lock service"};
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return {folder + u" is not there, or is no folder", u"make that folder"};
+    case ERROR_PATH_NOT_FOUND:
+        // A file to rename or remove that went from a folder that is there:
+        // no folder is missing for the operator to make.
+        if (action == FileAction::Rename && facts.kind == Kind::Nothing && S_ISDIR(facts.folderMode))
+            return LeftItsName(facts.path);
+        return {folder + u" is not there, or is no folder", u"make that folder"};
     default: return {ReasonOf(error), u"have " + folder + u" and its disk checked"};
     }
 }
@@ -226,8 +239,7 @@ FileObstacle ExplainMoveObstacle(const ObstacleFacts& from, const ObstacleFacts&
     // could be moved, whatever stands where it was to go; no folder is
     // missing for the operator to make.
     if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && from.kind == Kind::Nothing)
-        return {u"the file has left the name " + from.path + u" (something else moved or removed it)",
-                u"nothing is to be made for it; look for the file where it went"};
+        return LeftItsName(from.path);
     return ExplainFileObstacle(to, error, FileAction::Rename);
 }
 

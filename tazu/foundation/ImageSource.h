@@ -73,7 +73,8 @@ public:
     const CString& GetPrefix() const { return prefix_; }
     const CString& GetSubfolder() const { return subfolder_; }
 
-    // The batch of this file was printed (GUI thread).
+    // The batch of this file was handed to the print server: set by the RIP
+    // thread at the hand-over, and by the window when it hears of it.
     void SetProcessed() { processed_ = true; }
     bool IsProcessed() const { return processed_; }
 

@@ -166,6 +166,7 @@ TEST(SourceDisposal, AFileAlreadyGoneIsReportedNotInvented)
         Files before;
     } cases[] = {
         {"to be given back", false, AfterPrinting::Delete, "", {}},
+        {"printed, to be deleted", true, AfterPrinting::Delete, "", {}},
         {"printed, to be prefixed", true, AfterPrinting::Prefix, "~", {}},
         {"printed, to be moved into a folder made for it", true, AfterPrinting::Move, "Printed", {}},
         {"printed, to be moved into a folder already there", true, AfterPrinting::Move, "Printed",
