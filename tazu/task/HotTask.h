@@ -38,19 +38,28 @@
 // lock is let go of and every notice about it withdrawn, unless another
 // entry of the list that is switched on names the same folder.
 //
-// A claim of this station's name is given back only where the station
-// knows that no live station of its name holds it: under the folder's
-// lock, or where the folder's file system carries no locks at all, which
-// no station could have. The first pass that has the folder so (at the
-// station's start, or later: a share mounted after it, a lock had once
-// its obstacle went) gives back, before it scans, every file there that
-// carries this station's claim prefix and is no live claim of this
-// process (LiveClaims.h): only a station of this computer name made such
-// a claim, and one that runs no more (killed, or the computer lost its
-// power) will never print or give it back. A file whose batch was handed
-// to the print server (PrintedRecord.h) is disposed of as printed instead.
-// notice() says what was given back, once. Where the lock cannot be had,
-// those claims wait, told once while any waits, and go back once it is.
+// A claim of this station's name is given back only on proof that no live
+// station of its name holds it. Every station holds a lock on each file it
+// claims (ClaimLock.h), taken before the file takes its claimed name and
+// let go of once it has left it, or kept with it for as long as it stays
+// there unfinished; a claim whose lock can be had, found under the folder's
+// lock (or where the file system carries no locks, which no station could
+// have either), is one nobody works on. The first pass that has the folder
+// so (at the station's start, or later: a share mounted after it, a lock
+// had once its obstacle went) gives back, before it scans, every such file
+// there that carries this station's claim prefix and is no live claim of
+// this process (LiveClaims.h): only a station of this computer name made
+// such a claim, and one that runs no more (killed, or the computer lost its
+// power) will never print or give it back. A file whose batch was handed to
+// the print server (PrintedRecord.h) is disposed of as printed instead.
+// notice() says what was given back, once. A claim a live station holds is
+// left to it and looked at again at every pass. Where it cannot be told
+// (the folder's lock cannot be had, the claim's lock cannot be asked: no
+// locks there, a file that cannot be opened), the claim waits, told once
+// by its files' names with the cause and what to do, and goes back once it
+// can be told. The holder of a folder's lock looks at every pass whether
+// its lock file is still there: one removed or replaced by hand is taken
+// again, or refused when another has taken it since.
 //
 // What this run's sources could not dispose of is theirs for sure: it is
 // tried again at every pass whatever the lock, as printed when its batch
@@ -60,6 +69,9 @@
 // folder with the sticky bit, a mark that keeps it from being renamed, a
 // folder this user may not write) is told once and tried again at every
 // pass.
+//
+// A job whose claimed name another file holds (a claim that waits or is
+// kept) waits too, told once with the name in the way.
 //
 // A file the scan cannot take is left where it is and told once in
 // notice(): a file whose earlier print this station's record still holds
