@@ -162,26 +162,33 @@ int CNoticesCtl::NewestLines() const
     return static_cast<int>(WrapLines(m_newest, font(), LineWidth()).size());
 }
 
-QSize CNoticesCtl::SizeOfLines(int count) const
+QSize CNoticesCtl::SizeOfLines(int count, int ends) const
 {
     const QMargins margins = contentsMargins();
-    // The last line takes its whole height, the lines before it their
+    // A notice's last line takes its whole height, the lines before it their
     // spacing (which a font may set closer than its height); and the text
     // is taken to fit only when it ends a pixel above the view's bottom, so
     // one more spares a scroll bar for text that fits.
     const QFontMetricsF metrics(font());
-    const int height =
-        qCeil(metrics.lineSpacing() * (count - 1) + std::max(metrics.height(), metrics.lineSpacing())) + 1;
+    const qreal whole = std::max(metrics.height(), metrics.lineSpacing());
+    const int height = qCeil(metrics.lineSpacing() * (count - ends) + whole * ends) + 1;
     return {fontMetrics().averageCharWidth() * kLeastCharacters + margins.left() + margins.right(),
             height + margins.top() + margins.bottom()};
 }
 
 QSize CNoticesCtl::sizeHint() const
 {
-    return SizeOfLines(std::max(m_lines, NewestLines()));
+    const int newest = NewestLines();
+    if (newest == 0)
+        return minimumSizeHint();
+    return minimumSizeHint().expandedTo(SizeOfLines(newest, 1));
 }
 
 QSize CNoticesCtl::minimumSizeHint() const
 {
-    return SizeOfLines(m_lines);
+    // Any of the lines it keeps room for may end a notice. Reckoned for
+    // fewer ends, the lines would not all fit where more notices end among
+    // them, and the edit, which shows whole lines from the top, would show
+    // one line fewer and leave its room blank below the newest notice.
+    return SizeOfLines(m_lines, m_lines);
 }

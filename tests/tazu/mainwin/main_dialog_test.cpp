@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -398,6 +399,22 @@ QPlainTextEdit* NoticesOf(CMainDlg_RIP& dialog)
     return dialog.GetMonitor().findChild<QPlainTextEdit*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
 }
 
+// Expects the newest notice's last line to be the last the line shows: no
+// room for a line left blank below it while earlier lines are scrolled
+// away above. The edit shows whole lines from the top, so less than a line
+// may stay blank.
+void ExpectNewestEndsTheView(const QPlainTextEdit* notices)
+{
+    if (notices->verticalScrollBar()->value() == 0)
+        return;
+    QTextCursor end(notices->document());
+    end.movePosition(QTextCursor::End);
+    const int blank = notices->viewport()->rect().bottom() - notices->cursorRect(end).bottom();
+    EXPECT_LT(blank, notices->fontMetrics().lineSpacing())
+        << "a line left blank below the newest notice, and one of those before it hidden: it ends " << blank
+        << " pixels above the bottom of a view " << notices->viewport()->height() << " high";
+}
+
 // The notices below the page change neither the window's size nor its
 // least size as they come and go, however long a file's name and however
 // many are in force, and at the least size they stay clear of every other
@@ -440,10 +457,10 @@ TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
 }
 
 // At the size the window opens at, its least, the newest notice reads to its
-// end without scrolling, however long the file's name, which the line
-// shortens and the tool tip keeps whole; in a taller window a longer one
-// does too, the line taking the height the page can spare. Older notices
-// may scroll away. The window keeps its size.
+// end without scrolling, its last line the line's last, however long the
+// file's name, which the line shortens and the tool tip keeps whole; in a
+// taller window a longer one does too, the line taking the height the page
+// can spare. Older notices may scroll away. The window keeps its size.
 TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
 {
     const struct {
@@ -483,6 +500,7 @@ TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
         const QRect view = notices->viewport()->rect();
         EXPECT_TRUE(view.contains(notices->cursorRect(start))) << "the newest notice's start is out of view";
         EXPECT_TRUE(view.contains(notices->cursorRect(end))) << "the newest notice's end is out of view";
+        ExpectNewestEndsTheView(notices);
         EXPECT_TRUE(notices->toolTip().endsWith(c.newest)) << "the tool tip holds the newest notice whole";
         std::vector<std::string> faults;
         CollectOverlaps(&dialog, &dialog.GetMonitor(), Describe(&dialog.GetMonitor()), faults);
@@ -495,7 +513,7 @@ TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
 // A notice told or withdrawn while another tab is shown leaves the newest
 // notice at the bottom of the line when the monitor is shown again, as it
 // is after a change while the monitor is shown: the newest reads whole, the
-// one before it above, no more than a line left blank below.
+// one before it above, no line left blank below.
 TEST_F(MainDlgTest, TheNewestNoticeEndsTheLineAfterChangesOnAnotherTab)
 {
     const struct {
@@ -536,9 +554,7 @@ TEST_F(MainDlgTest, TheNewestNoticeEndsTheLineAfterChangesOnAnotherTab)
         EXPECT_TRUE(view.contains(notices->cursorRect(QTextCursor(newest))))
             << "the newest notice's start is out of view";
         EXPECT_TRUE(view.contains(endRect)) << "the newest notice's end is out of view";
-        // The edit scrolls by whole lines: a line's room may stay below.
-        EXPECT_LE(view.bottom() - endRect.bottom(), notices->fontMetrics().lineSpacing())
-            << "room left blank below the newest notice: it ends at " << endRect.bottom() << " of " << view.height();
+        ExpectNewestEndsTheView(notices);
         Shot(dialog, std::string("main-notices-after-another-tab-") + c.shot);
     }
 }
