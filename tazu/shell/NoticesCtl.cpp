@@ -32,6 +32,10 @@ constexpr int kNameShare = 3;
 // What the tool tip leaves free on each side of the screen: room for the
 // tip's own frame and margins, and a little air.
 constexpr int kTipScreenMargin = 24;
+// What the tool tip leaves free above and below the pointer: more than the
+// pointer's own height, by which a tip is set below it, and more than the
+// gap a tip set above it keeps.
+constexpr int kTipPointerMargin = 32;
 // The longest line of the tool tip where the screen is wide enough: lines
 // much longer are hard to follow.
 constexpr int kTipCharacters = 100;
@@ -43,6 +47,22 @@ int TipLineHeight(const QFont& font)
 {
     const QFontMetricsF metrics(font);
     return qCeil(std::max(metrics.height(), metrics.lineSpacing()));
+}
+
+// The part of the screen the tool tip is made for: the side of the pointer
+// with more room. A tip is set below the pointer where it fits, else above
+// it; one taller than the room on either side is pushed over the pointer,
+// which then rests on the tip instead of the line, and the tip closes at
+// once.
+QRect TipRoom(const QRect& screen, const QPoint& pointer)
+{
+    const QRect room =
+        screen.marginsRemoved(QMargins(kTipScreenMargin, kTipScreenMargin, kTipScreenMargin, kTipScreenMargin));
+    QRect above = room;
+    above.setBottom(pointer.y() - kTipPointerMargin);
+    QRect below = room;
+    below.setTop(pointer.y() + kTipPointerMargin);
+    return above.height() > below.height() ? above : below;
 }
 
 } // namespace
@@ -146,8 +166,7 @@ void CNoticesCtl::ShowToolTip(const QPoint& at)
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen)
         screen = this->screen();
-    const QRect room = screen->availableGeometry().marginsRemoved(
-        QMargins(kTipScreenMargin, kTipScreenMargin, kTipScreenMargin, kTipScreenMargin));
+    const QRect room = TipRoom(screen->availableGeometry(), at);
     const QFont font = QToolTip::font();
     const int readable = QFontMetrics(font).averageCharWidth() * kTipCharacters;
     const QStringList lines =

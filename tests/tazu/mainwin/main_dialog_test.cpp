@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -559,12 +561,11 @@ TEST_F(MainDlgTest, TheNewestNoticeEndsTheLineAfterChangesOnAnotherTab)
     }
 }
 
-// Shows the notices' tool tip as a pause of the mouse over their middle
-// does; the tip's label, or null when none shows.
-QLabel* ShowNoticesTip(QPlainTextEdit* notices)
+// Shows the notices' tool tip as a pause of the mouse at the point of the
+// screen over them does; the tip's label, or null when none shows.
+QLabel* ShowNoticesTip(QPlainTextEdit* notices, const QPoint& pointer)
 {
-    const QPoint at = notices->rect().center();
-    QHelpEvent help(QEvent::ToolTip, at, notices->mapToGlobal(at));
+    QHelpEvent help(QEvent::ToolTip, notices->mapFromGlobal(pointer), pointer);
     QApplication::sendEvent(notices, &help);
     const auto tops = QApplication::topLevelWidgets();
     const auto shown = std::find_if(tops.begin(), tops.end(),
@@ -614,9 +615,12 @@ QString Squeezed(QString text)
 
 // The tool tip that holds the notices in full stays on the screen however
 // many there are: it shows the newest whole, as many as fit, and tells how
-// many earlier ones the line holds. Its lines are drawn as the line wrapped
-// them for the screen, a long file name broken where it must be, never
-// broken again by the tip; a name that reads as markup is shown as it is.
+// many earlier ones the line holds. It stays up where the mouse rests on the
+// line, wherever the line is on the screen: a tip under the pointer would
+// have the pointer leave the line for the tip, which closes it. Its lines are
+// drawn as the line wrapped them for the screen, a long file name broken
+// where it must be, never broken again by the tip; a name that reads as
+// markup is shown as it is.
 TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
 {
     QStringList many;
@@ -625,10 +629,15 @@ TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
     const struct {
         const char* name;
         QStringList told;
+        // Where the line's middle is brought on the screen, as a share of
+        // the screen's height; none leaves the window where it opens, which
+        // sets the line low on this screen.
+        std::optional<double> lineAt;
     } cases[] = {
-        {"one notice", {DamagedFileNotice(0)}},
-        {"a name that reads as markup", {DamagedFileNotice(QStringLiteral("<b>@1</b>&amp;<br>.jpg"))}},
-        {"more notices than the screen's height holds", many},
+        {"one notice", {DamagedFileNotice(0)}, {}},
+        {"a name that reads as markup", {DamagedFileNotice(QStringLiteral("<b>@1</b>&amp;<br>.jpg"))}, {}},
+        {"more notices than the screen's height holds", many, {}},
+        {"as many, the line halfway down the screen", many, 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -641,13 +650,25 @@ TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
         QPlainTextEdit* notices = NoticesOf(dialog);
         ASSERT_TRUE(notices);
         EXPECT_EQ(notices->toolTip(), told.join(QLatin1Char('\n')));
-
-        QLabel* tip = ShowNoticesTip(notices);
-        ASSERT_TRUE(tip);
         const QRect screen = notices->screen()->availableGeometry();
-        EXPECT_TRUE(screen.contains(tip->frameGeometry()))
-            << "tip " << Text(tip->size()) << " at " << tip->x() << ", " << tip->y() << " on a screen of "
-            << Text(screen.size());
+        if (c.lineAt) {
+            const int middle = screen.top() + qRound(screen.height() * *c.lineAt);
+            dialog.move(dialog.pos() + QPoint(0, middle - notices->mapToGlobal(notices->rect().center()).y()));
+            SettleLayouts(&dialog);
+        }
+
+        const QPoint pointer = notices->mapToGlobal(notices->rect().center());
+        const QPointer<QLabel> tip = ShowNoticesTip(notices, pointer);
+        ASSERT_TRUE(tip);
+        const auto where = [&] {
+            return "tip " + Text(tip->size()) + " at " + std::to_string(tip->x()) + ", " + std::to_string(tip->y()) +
+                   " on a screen of " + Text(screen.size()) + ", the pointer at " + std::to_string(pointer.x()) +
+                   ", " + std::to_string(pointer.y());
+        };
+        EXPECT_TRUE(screen.contains(tip->frameGeometry())) << where();
+        EXPECT_FALSE(tip->frameGeometry().contains(pointer)) << "the tip is under the pointer: " << where();
+        QApplication::processEvents();
+        ASSERT_TRUE(tip && tip->isVisible()) << "the tip closed";
 
         // The label lays out and draws its text in a document of its own.
         tip->repaint();
