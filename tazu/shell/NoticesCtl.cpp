@@ -32,6 +32,10 @@ constexpr int kNameShare = 3;
 // What the tool tip leaves free on each side of the screen: room for the
 // tip's own frame and margins, and a little air.
 constexpr int kTipScreenMargin = 24;
+// What the tool tip leaves free above and below the pointer: more than the
+// pointer's own height, by which a tip is set below it, and more than the
+// gap a tip set above it keeps.
+constexpr int kTipPointerMargin = 32;
 // The longest line of the tool tip where the screen is wide enough: lines
 // much longer are hard to follow.
 constexpr int kTipCharacters = 100;
@@ -43,6 +47,22 @@ int TipLineHeight(const QFont& font)
 {
     const QFontMetricsF metrics(font);
     return qCeil(std::max(metrics.height(), metrics.lineSpacing()));
+}
+
+// The part of the screen the tool tip is made for: the side of the pointer
+// with more room. A tip is set below the pointer where it fits, else above
+// it; one taller than the room on either side is pushed over the pointer,
+// which then rests on the tip instead of the line, and the tip closes at
+// once.
+QRect TipRoom(const QRect& screen, const QPoint& pointer)
+{
+    const QRect room =
+        screen.marginsRemoved(QMargins(kTipScreenMargin, kTipScreenMargin, kTipScreenMargin, kTipScreenMargin));
+    QRect above = room;
+    above.setBottom(pointer.y() - kTipPointerMargin);
+    QRect below = room;
+    below.setTop(pointer.y() + kTipPointerMargin);
+    return above.height() > below.height() ? above : below;
 }
 
 } // namespace
@@ -146,8 +166,7 @@ void CNoticesCtl::ShowToolTip(const QPoint& at)
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen)
         screen = this->screen();
-    const QRect room = screen->availableGeometry().marginsRemoved(
-        QMargins(kTipScreenMargin, kTipScreenMargin, kTipScreenMargin, kTipScreenMargin));
+    const QRect room = TipRoom(screen->availableGeometry(), at);
     const QFont font = QToolTip::font();
     const int readable = QFontMetrics(font).averageCharWidth() * kTipCharacters;
     const QStringList lines =
@@ -162,26 +181,33 @@ int CNoticesCtl::NewestLines() const
     return static_cast<int>(WrapLines(m_newest, font(), LineWidth()).size());
 }
 
-QSize CNoticesCtl::SizeOfLines(int count) const
+QSize CNoticesCtl::SizeOfLines(int count, int ends) const
 {
     const QMargins margins = contentsMargins();
-    // The last line takes its whole height, the lines before it their
+    // A notice's last line takes its whole height, the lines before it their
     // spacing (which a font may set closer than its height); and the text
     // is taken to fit only when it ends a pixel above the view's bottom, so
     // one more spares a scroll bar for text that fits.
     const QFontMetricsF metrics(font());
-    const int height =
-        qCeil(metrics.lineSpacing() * (count - 1) + std::max(metrics.height(), metrics.lineSpacing())) + 1;
+    const qreal whole = std::max(metrics.height(), metrics.lineSpacing());
+    const int height = qCeil(metrics.lineSpacing() * (count - ends) + whole * ends) + 1;
     return {fontMetrics().averageCharWidth() * kLeastCharacters + margins.left() + margins.right(),
             height + margins.top() + margins.bottom()};
 }
 
 QSize CNoticesCtl::sizeHint() const
 {
-    return SizeOfLines(std::max(m_lines, NewestLines()));
+    const int newest = NewestLines();
+    if (newest == 0)
+        return minimumSizeHint();
+    return minimumSizeHint().expandedTo(SizeOfLines(newest, 1));
 }
 
 QSize CNoticesCtl::minimumSizeHint() const
 {
-    return SizeOfLines(m_lines);
+    // Any of the lines it keeps room for may end a notice. Reckoned for
+    // fewer ends, the lines would not all fit where more notices end among
+    // them, and the edit, which shows whole lines from the top, would show
+    // one line fewer and leave its room blank below the newest notice.
+    return SizeOfLines(m_lines, m_lines);
 }

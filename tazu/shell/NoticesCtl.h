@@ -10,11 +10,13 @@
 // spaces wider than a share of the line) is shortened in its middle, so
 // that the newest notice, however long its names, reads to its end in that
 // room. What does not fit is scrolled to; the newest notice's start is
-// always in view. Its tool tip holds them in full, wrapped once for the
-// screen and drawn in those lines: as many of the newest as the screen's
-// height holds, the newest always, and how many earlier ones the line
-// holds besides; the tool tip's text (toolTip()) holds them all. Its text
-// can be selected and copied (as shown, shortened), not edited.
+// always in view, and where the rest of it fits, its last line is the
+// control's last. Its tool tip holds them in full, wrapped once for the
+// screen and drawn in those lines: as many of the newest as the screen
+// holds above or below the pointer, the newest always, and how many earlier
+// ones the line holds besides; the tool tip's text (toolTip()) holds them
+// all. Its text can be selected and copied (as shown, shortened), not
+// edited.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -45,8 +47,9 @@ private:
     // whether it shows or not, so that what is shown and asked for never
     // depends on the bar it may get.
     int LineWidth() const;
-    // The size that shows count lines; as narrow as a few characters.
-    QSize SizeOfLines(int count) const;
+    // The size that shows count lines, ends of them the last of a notice;
+    // as narrow as a few characters.
+    QSize SizeOfLines(int count, int ends) const;
     // The lines the newest notice takes at the control's line width.
     int NewestLines() const;
     // Where the newest notice starts in the text.
@@ -54,7 +57,8 @@ private:
     // Scrolls the newest notice's start into view, at the top when more
     // follows it than there is room for.
     void ShowNewest();
-    // Shows the tool tip at the point, within the screen there.
+    // Shows the tool tip for the pointer at the point: within the screen
+    // there, and beside the pointer rather than under it.
     void ShowToolTip(const QPoint& at);
 
     int m_lines;

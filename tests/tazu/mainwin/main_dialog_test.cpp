@@ -10,8 +10,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -398,6 +401,22 @@ QPlainTextEdit* NoticesOf(CMainDlg_RIP& dialog)
     return dialog.GetMonitor().findChild<QPlainTextEdit*>(QString::number(CPageMonitorDlg::IDC_NOTICES));
 }
 
+// Expects the newest notice's last line to be the last the line shows: no
+// room for a line left blank below it while earlier lines are scrolled
+// away above. The edit shows whole lines from the top, so less than a line
+// may stay blank.
+void ExpectNewestEndsTheView(const QPlainTextEdit* notices)
+{
+    if (notices->verticalScrollBar()->value() == 0)
+        return;
+    QTextCursor end(notices->document());
+    end.movePosition(QTextCursor::End);
+    const int blank = notices->viewport()->rect().bottom() - notices->cursorRect(end).bottom();
+    EXPECT_LT(blank, notices->fontMetrics().lineSpacing())
+        << "a line left blank below the newest notice, and one of those before it hidden: it ends " << blank
+        << " pixels above the bottom of a view " << notices->viewport()->height() << " high";
+}
+
 // The notices below the page change neither the window's size nor its
 // least size as they come and go, however long a file's name and however
 // many are in force, and at the least size they stay clear of every other
@@ -440,10 +459,10 @@ TEST_F(MainDlgTest, NoticesNeitherWidenTheWindowNorRunOverItsControls)
 }
 
 // At the size the window opens at, its least, the newest notice reads to its
-// end without scrolling, however long the file's name, which the line
-// shortens and the tool tip keeps whole; in a taller window a longer one
-// does too, the line taking the height the page can spare. Older notices
-// may scroll away. The window keeps its size.
+// end without scrolling, its last line the line's last, however long the
+// file's name, which the line shortens and the tool tip keeps whole; in a
+// taller window a longer one does too, the line taking the height the page
+// can spare. Older notices may scroll away. The window keeps its size.
 TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
 {
     const struct {
@@ -483,6 +502,7 @@ TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
         const QRect view = notices->viewport()->rect();
         EXPECT_TRUE(view.contains(notices->cursorRect(start))) << "the newest notice's start is out of view";
         EXPECT_TRUE(view.contains(notices->cursorRect(end))) << "the newest notice's end is out of view";
+        ExpectNewestEndsTheView(notices);
         EXPECT_TRUE(notices->toolTip().endsWith(c.newest)) << "the tool tip holds the newest notice whole";
         std::vector<std::string> faults;
         CollectOverlaps(&dialog, &dialog.GetMonitor(), Describe(&dialog.GetMonitor()), faults);
@@ -495,7 +515,7 @@ TEST_F(MainDlgTest, TheNewestNoticeShowsWhole)
 // A notice told or withdrawn while another tab is shown leaves the newest
 // notice at the bottom of the line when the monitor is shown again, as it
 // is after a change while the monitor is shown: the newest reads whole, the
-// one before it above, no more than a line left blank below.
+// one before it above, no line left blank below.
 TEST_F(MainDlgTest, TheNewestNoticeEndsTheLineAfterChangesOnAnotherTab)
 {
     const struct {
@@ -536,19 +556,16 @@ TEST_F(MainDlgTest, TheNewestNoticeEndsTheLineAfterChangesOnAnotherTab)
         EXPECT_TRUE(view.contains(notices->cursorRect(QTextCursor(newest))))
             << "the newest notice's start is out of view";
         EXPECT_TRUE(view.contains(endRect)) << "the newest notice's end is out of view";
-        // The edit scrolls by whole lines: a line's room may stay below.
-        EXPECT_LE(view.bottom() - endRect.bottom(), notices->fontMetrics().lineSpacing())
-            << "room left blank below the newest notice: it ends at " << endRect.bottom() << " of " << view.height();
+        ExpectNewestEndsTheView(notices);
         Shot(dialog, std::string("main-notices-after-another-tab-") + c.shot);
     }
 }
 
-// Shows the notices' tool tip as a pause of the mouse over their middle
-// does; the tip's label, or null when none shows.
-QLabel* ShowNoticesTip(QPlainTextEdit* notices)
+// Shows the notices' tool tip as a pause of the mouse at the point of the
+// screen over them does; the tip's label, or null when none shows.
+QLabel* ShowNoticesTip(QPlainTextEdit* notices, const QPoint& pointer)
 {
-    const QPoint at = notices->rect().center();
-    QHelpEvent help(QEvent::ToolTip, at, notices->mapToGlobal(at));
+    QHelpEvent help(QEvent::ToolTip, notices->mapFromGlobal(pointer), pointer);
     QApplication::sendEvent(notices, &help);
     const auto tops = QApplication::topLevelWidgets();
     const auto shown = std::find_if(tops.begin(), tops.end(),
@@ -598,9 +615,12 @@ QString Squeezed(QString text)
 
 // The tool tip that holds the notices in full stays on the screen however
 // many there are: it shows the newest whole, as many as fit, and tells how
-// many earlier ones the line holds. Its lines are drawn as the line wrapped
-// them for the screen, a long file name broken where it must be, never
-// broken again by the tip; a name that reads as markup is shown as it is.
+// many earlier ones the line holds. It stays up where the mouse rests on the
+// line, wherever the line is on the screen: a tip under the pointer would
+// have the pointer leave the line for the tip, which closes it. Its lines are
+// drawn as the line wrapped them for the screen, a long file name broken
+// where it must be, never broken again by the tip; a name that reads as
+// markup is shown as it is.
 TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
 {
     QStringList many;
@@ -609,10 +629,15 @@ TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
     const struct {
         const char* name;
         QStringList told;
+        // Where the line's middle is brought on the screen, as a share of
+        // the screen's height; none leaves the window where it opens, which
+        // sets the line low on this screen.
+        std::optional<double> lineAt;
     } cases[] = {
-        {"one notice", {DamagedFileNotice(0)}},
-        {"a name that reads as markup", {DamagedFileNotice(QStringLiteral("<b>@1</b>&amp;<br>.jpg"))}},
-        {"more notices than the screen's height holds", many},
+        {"one notice", {DamagedFileNotice(0)}, {}},
+        {"a name that reads as markup", {DamagedFileNotice(QStringLiteral("<b>@1</b>&amp;<br>.jpg"))}, {}},
+        {"more notices than the screen's height holds", many, {}},
+        {"as many, the line halfway down the screen", many, 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -625,13 +650,25 @@ TEST_F(MainDlgTest, NoticesToolTipStaysOnTheScreen)
         QPlainTextEdit* notices = NoticesOf(dialog);
         ASSERT_TRUE(notices);
         EXPECT_EQ(notices->toolTip(), told.join(QLatin1Char('\n')));
-
-        QLabel* tip = ShowNoticesTip(notices);
-        ASSERT_TRUE(tip);
         const QRect screen = notices->screen()->availableGeometry();
-        EXPECT_TRUE(screen.contains(tip->frameGeometry()))
-            << "tip " << Text(tip->size()) << " at " << tip->x() << ", " << tip->y() << " on a screen of "
-            << Text(screen.size());
+        if (c.lineAt) {
+            const int middle = screen.top() + qRound(screen.height() * *c.lineAt);
+            dialog.move(dialog.pos() + QPoint(0, middle - notices->mapToGlobal(notices->rect().center()).y()));
+            SettleLayouts(&dialog);
+        }
+
+        const QPoint pointer = notices->mapToGlobal(notices->rect().center());
+        const QPointer<QLabel> tip = ShowNoticesTip(notices, pointer);
+        ASSERT_TRUE(tip);
+        const auto where = [&] {
+            return "tip " + Text(tip->size()) + " at " + std::to_string(tip->x()) + ", " + std::to_string(tip->y()) +
+                   " on a screen of " + Text(screen.size()) + ", the pointer at " + std::to_string(pointer.x()) +
+                   ", " + std::to_string(pointer.y());
+        };
+        EXPECT_TRUE(screen.contains(tip->frameGeometry())) << where();
+        EXPECT_FALSE(tip->frameGeometry().contains(pointer)) << "the tip is under the pointer: " << where();
+        QApplication::processEvents();
+        ASSERT_TRUE(tip && tip->isVisible()) << "the tip closed";
 
         // The label lays out and draws its text in a document of its own.
         tip->repaint();
