@@ -143,7 +143,7 @@ row_unlockable_lock() {
     fail "the new job was not printed: $(ls -a "$shared")"
   wait_for passes 3 || fail "the second station made no more passes: $(cat "$log")"
   exists "$shared/~#$same#@live.kpj" || fail "a station gave back the other's claim: $(ls -a "$shared")"
-  [ "$(told "wait in")" -eq 1 ] || fail "the second station did not say once that the claim waits: $(cat "$log")"
+  [ "$(told "are not printed and wait")" -eq 1 ] || fail "the second station did not say once that the claim waits: $(cat "$log")"
   stop
   pid=$first
   stop
