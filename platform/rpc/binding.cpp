@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/com/guid_text.h"
+#include "platform/rpc/call_cancel.h"
 #include "platform/rpc/client_call.h"
 #include "platform/rpc/string_binding.h"
 
@@ -63,6 +64,8 @@ CallResult CallOnBinding(RPC_BINDING_HANDLE binding, const SyntaxId& interfaceId
 {
     if (!binding)
         throw RpcException(RPC_S_INVALID_BINDING);
+    // The connection made for it is part of the call.
+    const CallUnderWay call;
     const Timeouts timeouts = GetDefaultTimeouts();
     std::shared_ptr<Association> association;
     DWORD callTimeout = 0;
@@ -87,6 +90,7 @@ CallResult CallOnContext(const ContextHandle& handle, WORD opnum, std::span<cons
 {
     if (!handle)
         throw RpcException(RPC_X_SS_IN_NULL_CONTEXT);
+    const CallUnderWay call;
     std::shared_ptr<Association> association = handle.Connection();
     if (!association || !association->IsUsable())
         throw RpcException(RPC_S_CALL_FAILED_DNE);

@@ -18,6 +18,10 @@ std::atomic<std::int64_t> g_cancelledAt{0};
 // Written at the cancel and never read, so it stays readable.
 std::atomic<int> g_cancelFd{-1};
 std::once_flag g_cancelFdMade;
+// The moment of the cancel (g_cancelledAt) when this thread's outermost
+// call began; kNoCall outside a call.
+constexpr std::int64_t kNoCall = -1;
+thread_local std::int64_t t_cancelAtCallStart = kNoCall;
 
 std::int64_t MonotonicNow() noexcept
 {
@@ -53,6 +57,28 @@ void ResumeCalls()
         std::uint64_t count = 0;
         [[maybe_unused]] const ssize_t read = ::read(fd, &count, sizeof count);
     }
+}
+
+CallUnderWay::CallUnderWay() noexcept : outermost_(t_cancelAtCallStart == kNoCall)
+{
+    if (outermost_)
+        t_cancelAtCallStart = g_cancelledAt.load();
+}
+
+CallUnderWay::~CallUnderWay()
+{
+    if (outermost_)
+        t_cancelAtCallStart = kNoCall;
+}
+
+CallCancel CancelOfThisCall() noexcept
+{
+    const std::int64_t at = g_cancelledAt.load();
+    if (at == 0)
+        return CallCancel::None;
+    // A cancel taken back and made again since the call began is a new
+    // one: it ends the call as well.
+    return at == t_cancelAtCallStart ? CallCancel::Before : CallCancel::UnderWay;
 }
 
 int CancelDescriptor()

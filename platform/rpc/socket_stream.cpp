@@ -41,21 +41,22 @@ int PollTimeout(Deadline deadline)
 
 // Waits until fd is ready for events; false when the deadline passed, or,
 // for a call of this process (cancellable), when calls were cancelled
-// meanwhile or the shorter deadline of cancelled calls passed
+// while it was under way or the shorter deadline of cancelled calls passed
 // (call_cancel.h).
 bool WaitFor(int fd, short events, Deadline deadline, bool cancellable)
 {
+    const CallUnderWay call;
     const int cancelFd = cancellable ? CancelDescriptor() : -1;
-    // Looked at after the descriptor exists: a cancel that comes later makes
-    // it readable.
-    const bool cancelledBefore = cancellable && CallsCancelled();
     for (;;) {
-        const bool cancelled = cancellable && CallsCancelled();
-        if (cancelled && !cancelledBefore)
+        // Looked at after the descriptor exists: a cancel that comes later
+        // makes it readable.
+        const CallCancel cancel = cancellable ? CancelOfThisCall() : CallCancel::None;
+        if (cancel == CallCancel::UnderWay)
             return false;
-        const Deadline until = cancelled ? std::min(deadline, CancelledDeadline()) : deadline;
+        const Deadline until = cancel == CallCancel::Before ? std::min(deadline, CancelledDeadline()) : deadline;
         pollfd p[2] = {{fd, events, 0}, {cancelFd, POLLIN, 0}};
-        const nfds_t count = cancelled || cancelFd < 0 ? 1 : 2;
+        // Once cancelled the descriptor stays readable: it has said all it can.
+        const nfds_t count = cancel == CallCancel::Before || cancelFd < 0 ? 1 : 2;
         const int timeout = PollTimeout(until);
         const int n = ::poll(p, count, timeout);
         if (n > 0 && p[0].revents != 0)
@@ -173,6 +174,12 @@ std::vector<ResolvedAddress> Resolve(const std::string& host, std::uint16_t port
         return out;
     }
 
+    // The lookup cannot be woken: a cancel that comes while it runs ends
+    // the call at its next wait.
+    const CallUnderWay call;
+    const CallCancel cancel = CancelOfThisCall();
+    if (cancel == CallCancel::UnderWay)
+        Fail(TransportFailure::Timeout);
     auto lookup = std::make_shared<Lookup>();
     hints.ai_flags = AI_NUMERICSERV;
     std::thread([lookup, host, service, hints] {
@@ -187,9 +194,7 @@ std::vector<ResolvedAddress> Resolve(const std::string& host, std::uint16_t port
         lookup->finished = true;
         lookup->done.notify_all();
     }).detach();
-    // The lookup cannot be woken: a cancel shortens only the waits that
-    // begin after it.
-    const Deadline until = CallsCancelled() ? std::min(deadline, CancelledDeadline()) : deadline;
+    const Deadline until = cancel == CallCancel::Before ? std::min(deadline, CancelledDeadline()) : deadline;
     std::unique_lock lock(lookup->mutex);
     if (!lookup->done.wait_until(lock, until, [&] { return lookup->finished; }))
         Fail(TransportFailure::Timeout);

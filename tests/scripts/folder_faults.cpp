@@ -21,8 +21,12 @@
 //                         can;
 //                         "sync-after-hand-over": a sync of the folder
 //                         itself fails with EIO once a RIP job file
-//                         ("@*.kpj") has its name there.
-//   RASTELO_FAULT_LOG     when set, a file each failed sync is told in.
+//                         ("@*.kpj") has its name there;
+//                         "sync-stall": every sync of a file or folder
+//                         there never returns, as on a disk that stopped
+//                         answering: a batch there stops in its middle.
+//   RASTELO_FAULT_LOG     when set, a file each failed or stalled sync is
+//                         told in (a stalled one before it stalls).
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -38,7 +42,7 @@
 
 namespace {
 
-enum class Fault { None, ReadOnly, Full, SyncIoError, SyncInvalid, Unreadable, SyncAfterHandOver };
+enum class Fault { None, ReadOnly, Full, SyncIoError, SyncInvalid, Unreadable, SyncAfterHandOver, SyncStall };
 
 Fault TheFault()
 {
@@ -50,7 +54,8 @@ Fault TheFault()
         Fault fault;
     } faults[] = {{"read-only", Fault::ReadOnly},          {"full", Fault::Full},
                   {"sync-io-error", Fault::SyncIoError},   {"sync-invalid", Fault::SyncInvalid},
-                  {"unreadable", Fault::Unreadable},       {"sync-after-hand-over", Fault::SyncAfterHandOver}};
+                  {"unreadable", Fault::Unreadable},       {"sync-after-hand-over", Fault::SyncAfterHandOver},
+                  {"sync-stall", Fault::SyncStall}};
     for (const auto& f : faults)
         if (std::strcmp(fault, f.name) == 0)
             return f.fault;
@@ -133,12 +138,12 @@ int SyncFaultOf(const char* path)
     }
 }
 
-void Log(const char* path, int error)
+void Log(const char* path, const char* what)
 {
     const char* log = std::getenv("RASTELO_FAULT_LOG");
     if (!log)
         return;
-    const std::string line = std::string("sync ") + path + ": " + std::strerror(error) + "\n";
+    const std::string line = std::string("sync ") + path + ": " + what + "\n";
     const int fd = Real<int (*)(const char*, int, ...)>("open")(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
@@ -153,9 +158,14 @@ int SyncFault(int fd)
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     if (::readlink(link.c_str(), path, sizeof path - 1) <= 0 || !InFolder(path))
         return 0;
+    if (TheFault() == Fault::SyncStall) {
+        Log(path, "stalled");
+        for (;;)
+            ::pause();
+    }
     const int error = SyncFaultOf(path);
     if (error)
-        Log(path, error);
+        Log(path, std::strerror(error));
     return error;
 }
 

@@ -13,12 +13,22 @@ build=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 home=$(mktemp -d)
+demo=$home/.local/share/rastelo/demo
 script_pid=
+# run.sh goes, and with it the station and the peer it started (which it
+# names in run.pids), whatever way the test ends.
 cleanup() {
-  [ -n "$script_pid" ] && kill -KILL "$script_pid" 2>/dev/null || true
+  if [ -n "$script_pid" ]; then
+    kill -KILL "$script_pid" $(sed -n 's/^\(station\|peer\)_pid=\([0-9][0-9]*\)$/\2/p' "$demo/run.pids" 2>/dev/null) \
+      2>/dev/null || true
+  fi
   rm -rf "$home"
 }
 trap cleanup EXIT
+# Ended from outside (ctest's time-out, ^C), the test cleans up too.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 fail() {
   echo "FAILED: $*" >&2
   echo "--- run.sh output" >&2
@@ -65,7 +75,6 @@ export RASTELO_RUN_BUILD RASTELO_RUN_SKIP_BUILD=1
 bash "$root/scripts/run.sh" >"$home/run.log" 2>&1 &
 script_pid=$!
 
-demo=$home/.local/share/rastelo/demo
 jobs=4
 # The demo's four jobs are printed and deleted from the hot folder; a batch
 # that fails gives its file back, so this then runs out of time.

@@ -23,7 +23,7 @@
 #   station_edges_test.sh BUILD
 set -euo pipefail
 source "$(dirname "$0")/station_rows.sh" "$1"
-folder_faults_preload=${asan:+$asan:}$build/tests/scripts/libfolder_faults.so
+folder_faults_preload=${asan:+$asan:}$folder_faults
 
 # The process whose parent is PID.
 child_of() { grep -l "^PPid:[[:space:]]*$1\$" /proc/[0-9]*/status 2>/dev/null | head -1 | cut -d/ -f3; }

@@ -38,13 +38,14 @@ row_kill() {
 }
 
 # Killed in the middle of its batch: the partial RIP job file goes, the job
-# is printed once.
+# is printed once. The batch is held there by a disk that stops answering
+# its first sync in the RIP folder.
 row_middle() {
   home "$1"
   cp "$work/$job" "$hot/"
-  start LD_PRELOAD="$no_xattr_preload"
-  # A batch of three small pages is soon over: looked for often.
-  poll=0.01 wait_for exists "$out/@Recovery job_*#1.spl" || fail "the batch never began"
+  start LD_PRELOAD="$no_xattr_preload:$folder_faults" RASTELO_FAULT=sync-stall RASTELO_FAULT_FOLDER="$out" \
+    RASTELO_FAULT_LOG="$home/faults"
+  wait_for exists "$home/faults" || fail "the batch never began: out [$(ls "$out")] $(cat "$log")"
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null || true
   exists "$out/~@*" || fail "no partial RIP job file in the middle of the batch"
@@ -116,9 +117,11 @@ row_same_name() {
   start XDG_RUNTIME_DIR="$home/runtime" RASTELO_PIPE_DIR="$home/pipes"
   wait_for exists "$RASTELO_LOCK_DIR/rastelo-station-$cut.lock" || fail "the station took no lock"
   wait_for passes 1 || fail "no passes"
+  # A claim the first station works on.
   cp "$work/$job" "$hot/~#$cut#@live.kpj"
+  hold_claim "$hot/~#$cut#@live.kpj"
   local first=$pid code=0
-  RASTELO_PIPE_DIR=$home/other-pipes timeout 60 "$station" 2>"$home/second.log" || code=$?
+  run_station RASTELO_PIPE_DIR="$home/other-pipes" 2>"$home/second.log" || code=$?
   [ "$code" -eq 1 ] || fail "a second station of the name ended with $code"
   grep -q "Another station runs on this computer under the name \"$cut\" (the computer's name \"$name\" cut to 15 characters) (process $first)" \
     "$home/second.log" || fail "the second station said: $(cat "$home/second.log")"
@@ -131,13 +134,14 @@ row_same_name() {
     mkdir -p "$home/user"
     chmod 777 "$home/user"
     code=0
-    HOME=$home/user RASTELO_PIPE_DIR=$home/user/pipes XDG_CONFIG_HOME=$home/user/config \
-      timeout 60 setpriv --reuid=65534 --regid=65534 --clear-groups "$station" 2>"$home/user.log" || code=$?
+    user=65534 run_station HOME="$home/user" RASTELO_PIPE_DIR="$home/user/pipes" \
+      XDG_CONFIG_HOME="$home/user/config" 2>"$home/user.log" || code=$?
     [ "$code" -eq 1 ] || fail "a station of the name under another user ended with $code: $(cat "$home/user.log")"
     grep -q "Another station runs on this computer under the name \"$cut\"" "$home/user.log" ||
       fail "the station of another user said: $(cat "$home/user.log")"
   fi
   exists "$hot/~#$cut#@live.kpj" || fail "the claim was given back: $(ls "$hot")"
+  release_claim
   rm "$hot/~#$cut#@live.kpj"
   stop
   ! exists "$RASTELO_LOCK_DIR/rastelo-station-$cut.lock" || fail "the lock file outlived the station"
@@ -149,20 +153,25 @@ row_same_name() {
 row_other_computer() {
   home "$1"
   start
-  wait_for exists "$hot/~#$name.lock" || fail "the station took no lock of its hot folder"
+  # Its first pass is over: the claims an earlier run left are given back.
+  wait_for passes 1 || fail "no passes"
+  exists "$hot/~#$name.lock" || fail "the station took no lock of its hot folder"
+  # A claim the first station works on.
   cp "$work/$job" "$hot/~#$name#@live.kpj"
+  hold_claim "$hot/~#$name#@live.kpj"
   local other=$home/other code=0
   mkdir -p "$other/locks"
   HOME=$other "$stationprofile" --hot "Hot=$hot" --period 1 --rip-path "$out"
   "$printserver" --block "$home/server/settings.bin" --pipe-folder "$other/pipes" >"$other/peer.log" 2>&1 &
   started $!
   wait_for grep -q '^listening' "$other/peer.log" || fail "the other peer never listened"
-  HOME=$other RASTELO_PIPE_DIR=$other/pipes RASTELO_LOCK_DIR=$other/locks timeout 90 "$station" \
+  run_station HOME="$other" RASTELO_PIPE_DIR="$other/pipes" RASTELO_LOCK_DIR="$other/locks" \
     2>"$other/station.log" || code=$?
   [ "$code" -eq 1 ] || fail "the station on the other computer ended with $code: $(cat "$other/station.log")"
   grep -q "Another station named \"$name\" watches the hot folder" "$other/station.log" ||
     fail "the other station said: $(cat "$other/station.log")"
   exists "$hot/~#$name#@live.kpj" || fail "the other station gave back the claim: $(ls "$hot")"
+  release_claim
   rm "$hot/~#$name#@live.kpj"
   stop
   ! exists "$hot/~#$name.lock" || fail "the hot folder's lock file outlived the station"

@@ -13,18 +13,26 @@ settingswriter=$build/tools/settingswriter/cli/rastelo-settingswriter
 jobwriter=$build/tools/jobwriter/cli/rastelo-jobwriter
 stationprofile=$build/tools/stationprofile/rastelo-stationprofile
 no_xattr=$build/tests/scripts/libno_xattr.so
+folder_faults=$build/tests/scripts/libfolder_faults.so
+lock_faults=$build/tests/scripts/liblock_faults.so
 # A station linked to the sanitizer's shared runtime needs it first.
 asan=$(ldd "$station" | awk '/libasan/ {print $3}')
 no_xattr_preload=${asan:+$asan:}$no_xattr
+lock_faults_preload=${asan:+$asan:}$lock_faults
 
 top=$(mktemp -d)
 # Every process a row starts is listed, so that none outlives the test
-# whatever way it ends.
+# whatever way it ends; a station also ends with the process that started
+# it (station_command).
 cleanup() {
   kill -KILL $(jobs -p) $(cat "$top/pids" 2>/dev/null) 2>/dev/null || true
   rm -rf "$top"
 }
 trap cleanup EXIT
+# Ended from outside (ctest's time-out, ^C), the test cleans up too.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 started() { echo "$1" >>"$top/pids"; }
 
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_STATE_HOME XDG_RUNTIME_DIR RASTELO_MACHINE_HIVE RASTELO_TEST_KILL_AT
@@ -55,11 +63,17 @@ PY
 (cd "$work" && "$jobwriter" job.json "$job")
 python3 "$root/scripts/demo/make_profile.py" "$work/output.icc"
 
-# Runs COMMAND... until it succeeds, for up to 100 s, every $poll seconds;
-# false when it never did.
+# How long a row waits for what it expects before it fails: only a row
+# that is failing anyway ever gets there, so it lies far beyond what a
+# sanitizer build takes beside busy processes (a batch of printer output
+# has taken 90 s there). The test entries' time-outs leave room for it.
+guard=480
+
+# Runs COMMAND... until it succeeds, every $poll seconds, for up to $guard
+# seconds; false when it never did.
 poll=0.2
 wait_for() {
-  local deadline=$((SECONDS + 100))
+  local deadline=$((SECONDS + guard))
   until "$@"; do
     [ $SECONDS -lt $deadline ] || return 1
     sleep "$poll"
@@ -146,8 +160,31 @@ PY
 }
 fail() { echo "FAILED ($name): $*"; exit 1; }
 
-# The station fetches the settings at its start and before every pass.
+# The station fetches the settings at its start; then before each pass,
+# and before each batch but the one that follows a pass's finds at once.
 fetches() { grep -c '^GetPrintSettings' "$peer_log" || true; }
+
+# Sets command to what runs the station after ENV... (variables, then
+# wrappers such as a tracer, which end in the station's place). The
+# preloads among ENV (LD_PRELOAD=...) go to the station alone, with
+# lock_faults added when the caller asks for slow locks
+# (RASTELO_TEST_LOCK_DELAY_MS exported); and the station is killed as soon
+# as the process that started it ends: a row that fails, or a tracer that
+# the cleanup kills, takes its station with it.
+station_command() {
+  local preload= arg
+  local -a before=()
+  for arg in "$@"; do
+    case $arg in
+      LD_PRELOAD=*) preload=${arg#LD_PRELOAD=} ;;
+      *) before+=("$arg") ;;
+    esac
+  done
+  if [ -n "${RASTELO_TEST_LOCK_DELAY_MS:-}" ]; then
+    if [ -n "$preload" ]; then preload=$preload:$lock_faults; else preload=$lock_faults_preload; fi
+  fi
+  command=(env "${before[@]}" setpriv --pdeathsig KILL env ${preload:+"LD_PRELOAD=$preload"} "$station")
+}
 
 # Starts the station in the background (ENV... before it, e.g. a kill point);
 # its error output goes to $home/run<N>.log, the last in $log.
@@ -155,13 +192,26 @@ start() {
   runs=$((runs + 1))
   log=$home/run$runs.log
   as_user
-  "${as[@]}" env "$@" "$station" 2>"$log" &
+  station_command "$@"
+  "${as[@]}" "${command[@]}" 2>"$log" &
   pid=$!
   started $pid
   since=$(fetches)
 }
-# Waits until the station has made PASSES more passes since its start.
-passes() { [ "$(fetches)" -ge $((since + $1 + 1)) ]; }
+# Runs the station in the foreground (ENV... before it, as start), as the
+# user $user when set: a station that must end by itself, at the guard
+# at the latest. Its status is the station's, 124 at the guard.
+run_station() {
+  as_user
+  station_command "$@"
+  "${as[@]}" setpriv --pdeathsig KILL timeout "$guard" "${command[@]}"
+}
+# Waits until the station has ended PASSES passes (or batches) since its
+# start. They run one after another, and the fetch before one comes only
+# once the one before it has ended (the next pass's timer is set at the
+# end of one): the fetch after the start's and the first pass's says that
+# the first pass is over, with the claims it gave back; and so on.
+passes() { [ "$(fetches)" -ge $((since + $1 + 2)) ]; }
 # The station killed itself at its kill point.
 killed() {
   wait_for gone "$pid" || fail "never reached its kill point: hot [$(ls "$hot")] out [$(ls "$out")]"
@@ -175,6 +225,29 @@ stop() {
   wait "$pid" || fail "the station did not end in order: $(cat "$log")"
 }
 told() { grep -c "$1" "$log" || true; }
+
+# Holds a read lock of the whole file PATH from a process of its own until
+# release_claim, as a station does on each claim it works on: a claim there
+# is then live to any station that looks. (A lock of flock(2), as
+# util-linux's flock takes, is not one a station looks for.)
+hold_claim() {
+  local ready=$top/held.$BASHPID
+  rm -f "$ready"
+  python3 -c 'import fcntl, sys, time
+claim = open(sys.argv[1])
+fcntl.lockf(claim, fcntl.LOCK_SH)
+open(sys.argv[2], "w").close()
+time.sleep(100000)' "$1" "$ready" &
+  holder=$!
+  started $holder
+  wait_for holding "$ready" || fail "no lock of $1 taken"
+  [ -e "$ready" ] || fail "cannot lock $1"
+}
+holding() { [ -e "$1" ] || gone "$holder"; }
+release_claim() {
+  kill -KILL "$holder"
+  wait "$holder" 2>/dev/null || true
+}
 
 # RIP job files in the RIP folder, whole, each with its pages and nothing
 # else; none partial.

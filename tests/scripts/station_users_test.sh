@@ -43,23 +43,26 @@ row_same_name() {
   export RASTELO_COMPUTER_NAME=$same
   own_lock_folder
   user=$first_user start
-  wait_for exists "$shared/~#$same.lock" || fail "the first station took no lock of its hot folder"
+  # Its first pass is over: the claims an earlier run left are given back.
+  wait_for passes 1 || fail "the first station made no pass: $(cat "$log")"
+  exists "$shared/~#$same.lock" || fail "the first station took no lock of its hot folder"
   local first=$pid first_out=$out first_home=$home
-  # As far as any other station can tell, a claim the first one holds.
+  # As far as any other station can tell, a claim the first one works on.
   cp "$work/$job" "$shared/~#$same#@live.kpj"
+  hold_claim "$shared/~#$same#@live.kpj"
   cp "$work/$job" "$shared/"
   wait_for printed 1 || fail "the first station did not print: out [$(ls "$out")] $(cat "$log")"
 
   user=$second_user home "$1-second" delete "$shared"
   export RASTELO_COMPUTER_NAME=$same
   own_lock_folder
-  user=$second_user as_user
-  "${as[@]}" timeout 90 "$station" 2>"$home/station.log" || code=$?
+  user=$second_user run_station 2>"$home/station.log" || code=$?
   [ "$code" -eq 1 ] || fail "the second station ended with $code: $(cat "$home/station.log")"
   grep -q "Another station named \"$same\" watches the hot folder" "$home/station.log" ||
     fail "the second station said: $(cat "$home/station.log")"
   exists "$shared/~#$same#@live.kpj" || fail "the second station gave back the first one's claim: $(ls -a "$shared")"
   [ "$(count "$out" '@*.kpj')" -eq 0 ] || fail "the second station printed: $(ls "$out")"
+  release_claim
   rm "$shared/~#$same#@live.kpj"
 
   pid=$first out=$first_out home=$first_home hot=$shared name=$same
@@ -128,9 +131,10 @@ row_unlockable_lock() {
   user=$first_user start
   wait_for passes 1 || fail "the first station made no pass: $(cat "$log")"
   local first=$pid first_out=$out first_log=$log
-  # As far as any other station can tell, a claim the first one holds.
+  # As far as any other station can tell, a claim the first one works on.
   cp "$work/$job" "$shared/~#$same#@live.kpj"
   chown "$first_user:$first_user" "$shared/~#$same#@live.kpj"
+  hold_claim "$shared/~#$same#@live.kpj"
 
   user=$second_user home "$1-second" delete "$shared"
   export RASTELO_COMPUTER_NAME=$same
@@ -143,6 +147,7 @@ row_unlockable_lock() {
     fail "the new job was not printed: $(ls -a "$shared")"
   wait_for passes 3 || fail "the second station made no more passes: $(cat "$log")"
   exists "$shared/~#$same#@live.kpj" || fail "a station gave back the other's claim: $(ls -a "$shared")"
+  release_claim
   [ "$(told "are not printed and wait")" -eq 1 ] || fail "the second station did not say once that the claim waits: $(cat "$log")"
   stop
   pid=$first

@@ -14,6 +14,7 @@
 #include "platform/rpc/pipe_address.h"
 #include "platform/rpc/print_server.h"
 #include "platform/rpc/socket_stream.h"
+#include "support/guard.h"
 #include "support/registry_sandbox.h"
 #include "support/rpc_status.h"
 #include "support/temp_dir.h"
@@ -49,7 +50,9 @@ private:
 
 class RpcFixture : public testing::Test {
 public:
-    void SetUp() override { SetTimeouts(2000, 2000); }
+    // A call that is meant to fail fails at once, or is given time-outs of
+    // its own; those of every other call are only guards.
+    void SetUp() override { SetTimeouts(kGuardMs, kGuardMs); }
     void TearDown() override
     {
         if (peer_)

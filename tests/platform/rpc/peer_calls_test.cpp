@@ -14,12 +14,13 @@
 
 #include "platform/rpc/call_cancel.h"
 #include "platform/rpc/client_call.h"
+#include "support/guard.h"
 #include "support/print_server_peer.h"
 
 namespace {
 
 namespace ps = rpc::printserver;
-using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 using peer::Answer;
 using peer::Procedure;
 
@@ -203,7 +204,7 @@ TEST_F(PeerCalls, StubsRefuseWhatCannotBeSent)
 
 TEST_F(PeerCalls, ACallThatTakesTooLongIsCancelledAndTheBindingRecovers)
 {
-    SetTimeouts(2000, 200);
+    SetTimeouts(kGuardMs, 200);
     peer::PrintServerPeer& server = StartLocalPeer();
     TestBinding binding(nullptr);
     server.SetAnswer(Procedure::Ping, Answer::Held());
@@ -222,20 +223,23 @@ TEST_F(PeerCalls, ACallThatTakesTooLongIsCancelledAndTheBindingRecovers)
 // A program being stopped cancels its calls: the one under way ends at once,
 // not at its time-out; a goodbye after it still reaches a server that
 // answers until the cancel's grace is spent, and then fails at once too. A
-// server that the process runs itself goes on serving.
+// server that the process runs itself goes on serving. The time-outs are
+// the guard's: a call that waits for one fails the test by its length.
 TEST_F(PeerCalls, ACancelEndsTheCallUnderWayAtOnceAndLeavesLaterOnesItsGrace)
 {
-    SetTimeouts(2000, 60000);
+    SetTimeouts(kGuardMs, kGuardMs);
     peer::PrintServerPeer& server = StartLocalPeer();
     TestBinding binding(nullptr);
     server.SetAnswer(Procedure::Ping, Answer::Held());
+    // The cancel comes once the call has reached the server, wherever its
+    // caller is then: still sending, or waiting for the answer.
     std::thread stop([&] {
-        EXPECT_TRUE(server.WaitForCalls(1, 30s));
+        EXPECT_TRUE(server.WaitForCalls(1, kGuard));
         rpc::CancelCalls();
     });
-    auto start = std::chrono::steady_clock::now();
+    auto start = Clock::now();
     EXPECT_EQ(StatusOf([&] { ps::Ping(binding.Get()); }), static_cast<RPC_STATUS>(RPC_S_CALL_CANCELLED));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "the call waited for its time-out";
+    EXPECT_LT(Clock::now() - start, kGuard) << "the call waited for its time-out";
     stop.join();
     EXPECT_TRUE(rpc::CallsCancelled());
 
@@ -245,9 +249,9 @@ TEST_F(PeerCalls, ACancelEndsTheCallUnderWayAtOnceAndLeavesLaterOnesItsGrace)
 
     server.SetAnswer(Procedure::Ping, Answer::Held());
     std::this_thread::sleep_until(rpc::CancelledDeadline());
-    start = std::chrono::steady_clock::now();
+    start = Clock::now();
     EXPECT_NE(StatusOf([&] { ps::Ping(binding.Get()); }), static_cast<RPC_STATUS>(RPC_S_OK));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(Clock::now() - start, kGuard) << "the call after the grace waited for its time-out";
 
     rpc::ResumeCalls();
     EXPECT_FALSE(rpc::CallsCancelled());
@@ -256,9 +260,33 @@ TEST_F(PeerCalls, ACancelEndsTheCallUnderWayAtOnceAndLeavesLaterOnesItsGrace)
     EXPECT_EQ(ps::Ping(binding.Get()), 0);
 }
 
+// A cancel that meets a call between its waits (its request not yet sent,
+// or sent and its answer not yet waited for) ends it all the same, at once:
+// the call was under way, and only those begun after the cancel have its
+// grace.
+TEST_F(PeerCalls, ACancelBetweenTheWaitsOfACallEndsItAtOnce)
+{
+    SetTimeouts(kGuardMs, kGuardMs);
+    peer::PrintServerPeer& server = StartLocalPeer();
+    TestBinding binding(nullptr);
+    ASSERT_EQ(ps::Ping(binding.Get()), 0);
+    server.SetAnswer(Procedure::Ping, Answer::Held());
+    {
+        // The caller's own call, which the transport's call is part of.
+        const rpc::CallUnderWay call;
+        rpc::CancelCalls();
+        EXPECT_EQ(StatusOf([&] { ps::Ping(binding.Get()); }), static_cast<RPC_STATUS>(RPC_S_CALL_CANCELLED));
+        // Nothing here waits: this thread only has to get here.
+        EXPECT_LT(Clock::now(), rpc::CancelledDeadline()) << "the call under way waited for the grace";
+    }
+    server.SetAnswer(Procedure::Ping, {});
+    server.Release();
+    EXPECT_EQ(ps::Ping(binding.Get()), 0);
+}
+
 TEST_F(PeerCalls, AServerThatNeverAnswersTheBindIsUnavailable)
 {
-    SetTimeouts(200, 2000);
+    SetTimeouts(200, kGuardMs);
     // Connections are taken into the backlog but nobody reads them.
     rpc::UniqueFd listening(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};
@@ -305,7 +333,7 @@ TEST_F(PeerCalls, AHandleKeepsItsConnectionUntilItIsClosed)
     EXPECT_EQ(server.ClosedConnections(), 0u);
     ASSERT_EQ(ps::CloseSession(&handle), 0);
     // Nothing holds the connection now: it closes.
-    EXPECT_TRUE(server.WaitForClosedConnections(1, 5s));
+    EXPECT_TRUE(server.WaitForClosedConnections(1, kGuard));
 }
 
 TEST_F(PeerCalls, AHandleIsKnownOnlyOnItsConnection)
@@ -325,7 +353,7 @@ TEST_F(PeerCalls, AHandleIsKnownOnlyOnItsConnection)
     // The server runs a connection's handles down when it ends.
     handle.Reset();
     first.Free();
-    EXPECT_TRUE(server.WaitForClosedConnections(1, 5s));
+    EXPECT_TRUE(server.WaitForClosedConnections(1, kGuard));
     EXPECT_TRUE(server.OpenHandles().empty());
 }
 

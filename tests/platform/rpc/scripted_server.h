@@ -21,6 +21,7 @@
 #include "platform/rpc/fragment.h"
 #include "platform/rpc/pdu.h"
 #include "platform/rpc/socket_stream.h"
+#include "support/guard.h"
 
 namespace scripted {
 
@@ -91,7 +92,7 @@ private:
         pollfd p[1] = {{wake_.Get(), POLLIN, 0}};
         if (::poll(p, 1, 0) > 0)
             throw std::runtime_error("stopped");
-        return rpc::ReadFragment(stream, 0xFFFF, rpc::DeadlineAfter(5000));
+        return rpc::ReadFragment(stream, 0xFFFF, rpc::DeadlineAfter(kGuardMs));
     }
 
     std::vector<Step> steps_;

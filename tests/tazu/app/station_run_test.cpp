@@ -20,6 +20,7 @@
 #include "platform/mfc/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/win32/error_codes.h"
+#include "support/guard.h"
 #include "support/registry_sandbox.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::string ReadFile(const std::filesystem::path& path)
 }
 
 // Polls for a file the station writes whole, up to a deadline.
-bool WaitForFile(const std::filesystem::path& path, std::chrono::milliseconds limit = 60s)
+bool WaitForFile(const std::filesystem::path& path, std::chrono::milliseconds limit = kGuard)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!std::filesystem::exists(path)) {
@@ -83,13 +84,13 @@ protected:
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         process_.start(STATION_DOUBLE_PATH, arguments);
-        ASSERT_TRUE(process_.waitForStarted(10000));
+        ASSERT_TRUE(process_.waitForStarted(kGuardMs));
     }
 
     // Waits for the end; the exit code, or -1 for a crash.
     int Finish()
     {
-        EXPECT_TRUE(process_.waitForFinished(60000));
+        EXPECT_TRUE(process_.waitForFinished(kGuardMs));
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
 
@@ -105,7 +106,7 @@ protected:
     {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
-            process_.waitForFinished(10000);
+            process_.waitForFinished(kGuardMs);
         }
     }
 

@@ -28,6 +28,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include "support/guard.h"
 #include "support/temp_dir.h"
 #include "tools/printserver/PrintServerPeer.h"
 #include "tools/settingswriter/SettingsEncoder.h"
@@ -121,9 +122,8 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
         {"the session's opening held", Hook::Answering, 0ms, peer::Procedure::OpenSession},
         {"the settings fetch held", Hook::Answering, 0ms, peer::Procedure::GetPrintSettings},
     };
-    // Generous for a sanitizer build on a busy machine; a station that
-    // hangs never ends at all.
-    constexpr auto kBound = 60s;
+    // A station that hangs never ends at all.
+    constexpr auto kBound = kGuard;
     // A held call ends with the signal, not with its 15 s time-out (nor
     // with a second one when the station would try again); the end itself
     // takes a few seconds of a sanitizer build on a busy machine.
@@ -161,7 +161,7 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
         run->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         run->process.setStandardOutputFile(QProcess::nullDevice());
         run->process.start(RASTELO_PROGRAM_PATH, QStringList{});
-        ASSERT_TRUE(run->process.waitForStarted(10000));
+        ASSERT_TRUE(run->process.waitForStarted(kGuardMs));
         runs.push_back(std::move(run));
     }
 
@@ -211,7 +211,7 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
         EXPECT_TRUE(finished) << "still running " << kBound.count() << " s after the signal";
         if (!finished) {
             run->process.kill();
-            run->process.waitForFinished(10000);
+            run->process.waitForFinished(kGuardMs);
             continue;
         }
         EXPECT_EQ(run->process.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
@@ -220,7 +220,7 @@ TEST(StationStartSignal, SigtermAtAnyMomentOfStartUpEndsTheStationInOrder)
             // The held call's connection is gone with the station; its
             // session runs down with it once the held answer is let go.
             run->peer.Release();
-            for (const auto until = Clock::now() + 10s; !run->peer.OpenHandles().empty() && Clock::now() < until;)
+            for (const auto until = Clock::now() + kGuard; !run->peer.OpenHandles().empty() && Clock::now() < until;)
                 std::this_thread::sleep_for(10ms);
         }
         EXPECT_TRUE(run->peer.OpenHandles().empty()) << "a session left open";

@@ -20,6 +20,7 @@
 #include "platform/rpc/print_server.h"
 #include "platform/win32/system_info.h"
 #include "support/dialog_driver.h"
+#include "support/guard.h"
 #include "tazu/foundation/Hot.h"
 #include "tazu/printserver/RIPSettings.h"
 #include "tazu/shell/MainDlgRIP.h"
@@ -50,7 +51,7 @@ protected:
     {
         MainWinTest::SetUp();
         saved_ = rpc::GetDefaultTimeouts();
-        rpc::SetDefaultTimeouts({2000, 2000});
+        rpc::SetDefaultTimeouts({kGuardMs, kGuardMs});
         RipServerName.Empty();
         RipPath = CString(rip_.path().string().c_str());
         HotPeriod = 600;

@@ -19,6 +19,7 @@
 #include "platform/com/apartment.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/profile.h"
+#include "support/guard.h"
 #include "support/registered_runtime.h"
 #include "support/registry_sandbox.h"
 #include "support/screenshot.h"
@@ -99,7 +100,7 @@ protected:
     // Delivers events until the condition holds; false when it did not
     // within the time.
     template <class Condition>
-    static bool WaitFor(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(30))
+    static bool WaitFor(Condition condition, std::chrono::milliseconds timeout = kGuard)
     {
         return QTest::qWaitFor(condition, static_cast<int>(timeout.count()));
     }

@@ -122,7 +122,7 @@ TEST_F(DamagedPhotosTest, CutPhotosArePassedByAndEveryGoodJobPrints)
                 Fire(dialog.GetHotTimer());
             return false;
         },
-        std::chrono::seconds(120));
+        kGuard);
     EXPECT_TRUE(settled);
 
     EXPECT_TRUE(dialog.IsOkToRIP());

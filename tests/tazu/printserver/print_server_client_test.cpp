@@ -16,7 +16,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using peer::Answer;
 using peer::Procedure;
 
@@ -88,7 +87,7 @@ TEST_F(PrintServerClient, AConnectionFromOpenToCloseServesTheWrittenBlock)
     ClosePrintServerSession(handle);
     EXPECT_FALSE(handle);
     ReleaseRpcBinding();
-    EXPECT_TRUE(server.WaitForClosedConnections(1, 5s));
+    EXPECT_TRUE(server.WaitForClosedConnections(1, kGuard));
     const auto calls = server.Calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].computer, "STATION7");
@@ -189,10 +188,10 @@ TEST_F(PrintServerClient, TheConnectionTestLeavesTheSharedBindingAlone)
     const RPC_BINDING_HANDLE shared = RipBinding;
     ConnectionHandle handle = OpenPrintServerSession("A", "B");
 
-    // A test of a computer that does not answer, then of one that does.
+    // A test of a computer that does not answer (it refuses at once), then
+    // of one that does.
     SetPipePort(ClosedPort());
     EXPECT_EQ(TextOf([] {
-                  SetTimeouts(200, 200);
                   CRpcBinding binding(u"127.0.0.1");
                   PingPrintServer(binding.Get());
               }),

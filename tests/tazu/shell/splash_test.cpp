@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/guard.h"
 #include "support/screenshot.h"
 #include "support/temp_dir.h"
 #include "tazu/shell/DialogUnits.h"
@@ -94,7 +95,8 @@ TEST_F(Splash, ShowsTheBitmapWithTheProductLineAndNotice)
 TEST_F(Splash, KeyDuringTheStartUpWaitClosesItAndReachesItsWindow)
 {
     CSplashWnd::Show();
-    CSplashWnd::ArmCloseTimer(); // the full three seconds
+    // A wait no machine outlasts: the key comes during it.
+    CSplashWnd::ArmCloseTimer(kGuard);
     QLineEdit field;
     field.show();
     Queue([&] { QTest::keyClick(&field, Qt::Key_7); });

@@ -17,6 +17,7 @@
 
 #include "Almek/FileHelpers.h"
 #include "platform/win32/system_info.h"
+#include "support/guard.h"
 #include "support/registered_runtime.h"
 #include "support/temp_dir.h"
 #include "tazu/task/HotTask.h"
@@ -88,7 +89,7 @@ protected:
     // Delivers events until no pass runs, and those it sent.
     void WaitIdle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + kGuard;
         while (task_->IsRunning() && std::chrono::steady_clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         EXPECT_FALSE(task_->IsRunning());

@@ -24,6 +24,7 @@
 #include "platform/win32/event.h"
 #include "platform/win32/file.h"
 #include "platform/win32/wait.h"
+#include "support/guard.h"
 #include "support/registry_sandbox.h"
 #include "support/rip_job_file.h"
 #include "support/temp_dir.h"
@@ -159,7 +160,7 @@ public:
     TestEvent& operator=(const TestEvent&) = delete;
 
     void Set() { SetEvent(handle_); }
-    bool Wait() { return WaitForSingleObject(handle_, 60000) == WAIT_OBJECT_0; }
+    bool Wait() { return WaitForSingleObject(handle_, kGuardMs) == WAIT_OBJECT_0; }
 
 private:
     HANDLE handle_;
@@ -269,7 +270,7 @@ protected:
     }
     void WaitForEnd()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + kGuard;
         while (!ended_ && std::chrono::steady_clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         ASSERT_TRUE(ended_) << "the run did not end";

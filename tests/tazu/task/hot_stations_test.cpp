@@ -46,7 +46,7 @@ public:
     int Finish()
     {
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(60000))
+        if (!m_process.waitForFinished(kGuardMs))
             return -1;
         Read(0);
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
@@ -154,7 +154,7 @@ TEST_F(HotStations, EveryJobIsClaimedByExactlyOneStationAndNoneIsLost)
 
     // Until every file was printed by some station.
     std::map<std::string, Story> stories;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + kGuard;
     for (;;) {
         ReadAll(5);
         std::set<std::string> kept;

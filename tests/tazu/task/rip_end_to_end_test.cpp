@@ -16,6 +16,7 @@
 #include "platform/win32/system_info.h"
 #include "platform/spool/printer_store.h"
 #include "platform/win32/error_codes.h"
+#include "support/guard.h"
 #include "support/pwg_raster.h"
 #include "support/rip_job_file.h"
 #include "support/spool_printers.h"
@@ -43,7 +44,7 @@ protected:
     void SetUp() override
     {
         RIPTest::SetUp();
-        rpc::SetDefaultTimeouts({2000, 2000});
+        rpc::SetDefaultTimeouts({kGuardMs, kGuardMs});
         fs::create_directories(Hot());
         folder_.path = CString(Hot().string().c_str());
         folder_.description = u"Hot";
@@ -181,7 +182,7 @@ protected:
     {
         for (int pass = 0; pass < 3; ++pass) {
             EXPECT_TRUE(hotTask_->Start(QList<CHotFolder>{folder_}, false));
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            const auto deadline = std::chrono::steady_clock::now() + kGuard;
             while (hotTask_->IsRunning() && std::chrono::steady_clock::now() < deadline)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QCoreApplication::processEvents();

@@ -21,7 +21,7 @@ protected:
     {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
-            process_.waitForFinished(5000);
+            process_.waitForFinished(kGuardMs);
         }
         RpcFixture::TearDown();
     }
@@ -31,10 +31,10 @@ protected:
     std::string Start(const QStringList& arguments)
     {
         process_.start(PRINTSERVER_PATH, arguments);
-        if (!process_.waitForStarted(10000))
+        if (!process_.waitForStarted(kGuardMs))
             return "(not started)";
         while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(10000))
+            if (!process_.waitForReadyRead(kGuardMs))
                 return "(no line) " + process_.readAllStandardError().toStdString();
         return process_.readLine().trimmed().toStdString();
     }
@@ -44,7 +44,7 @@ protected:
     std::vector<std::string> Stop()
     {
         process_.terminate();
-        EXPECT_TRUE(process_.waitForFinished(10000));
+        EXPECT_TRUE(process_.waitForFinished(kGuardMs));
         EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process_.exitCode(), 0);
         std::vector<std::string> lines;
@@ -125,7 +125,7 @@ TEST_F(PrintServerProgram, RefusesWhatItCannotDo)
         SCOPED_TRACE(c.said);
         QProcess program;
         program.start(PRINTSERVER_PATH, c.arguments);
-        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_TRUE(program.waitForFinished(kGuardMs));
         EXPECT_EQ(program.exitCode(), c.exitCode);
         EXPECT_NE(program.readAllStandardError().toStdString().find(c.said), std::string::npos);
     }
@@ -134,7 +134,7 @@ TEST_F(PrintServerProgram, RefusesWhatItCannotDo)
     std::filesystem::permissions(pipes_ / "open", std::filesystem::perms::all);
     QProcess program;
     program.start(PRINTSERVER_PATH, {"--pipe-folder", QString::fromStdString((pipes_ / "open").string())});
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(kGuardMs));
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_NE(program.readAllStandardError().toStdString().find("is not private to this user"), std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/timing.h"
 #include "platform/win32/wait.h"
+#include "support/guard.h"
 
 // A worker whose end is reported through a queued call to the GUI thread
 // finishes only if the waiting GUI thread keeps delivering events.
@@ -21,7 +22,7 @@ TEST(DispatchingWait, DeliversQueuedEventsWhileWaiting)
         QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { SetEvent(handle); }, Qt::QueuedConnection);
     });
     EXPECT_EQ(WaitForSingleObject(handle, 100), WAIT_TIMEOUT);
-    EXPECT_EQ(win32::WaitDispatchingEvents(handle, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(win32::WaitDispatchingEvents(handle, kGuardMs), WAIT_OBJECT_0);
     worker.join();
 }
 

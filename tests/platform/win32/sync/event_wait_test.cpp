@@ -1,14 +1,17 @@
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/win32/error_codes.h"
 #include "platform/win32/event.h"
+#include "platform/win32/handle.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/timing.h"
 #include "platform/win32/wait.h"
+#include "support/guard.h"
 
 using win32::ScopedHandle;
 
@@ -39,18 +42,28 @@ TEST(Events, AutoResetReleasesOneWaitAtATime)
     EXPECT_EQ(WaitForSingleObject(event.Get(), 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(event.Get(), 0), WAIT_TIMEOUT);
 
-    // Two waiters, one SetEvent: exactly one of them wakes.
-    std::atomic<int> woken{0};
+    // Two waiters, one SetEvent: exactly one of them wakes; the other only
+    // with the second SetEvent, which comes once the first has woken. Each
+    // tells which SetEvent it saw.
+    std::atomic<int> sets{0}, woken{0};
+    std::atomic<int> seen[2] = {0, 0};
     auto waiter = [&] {
-        if (WaitForSingleObject(event.Get(), 300) == WAIT_OBJECT_0)
-            ++woken;
+        if (WaitForSingleObject(event.Get(), kGuardMs) == WAIT_OBJECT_0)
+            seen[woken++] = sets.load();
     };
     std::thread a(waiter), b(waiter);
-    Sleep(50);
+    sets = 1;
+    SetEvent(event.Get());
+    for (const auto until = std::chrono::steady_clock::now() + kGuard;
+         woken.load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sets = 2;
     SetEvent(event.Get());
     a.join();
     b.join();
-    EXPECT_EQ(woken.load(), 1);
+    ASSERT_EQ(woken.load(), 2);
+    EXPECT_EQ(seen[0].load(), 1);
+    EXPECT_EQ(seen[1].load(), 2) << "one SetEvent woke both waiters";
 }
 
 TEST(Events, NamedEventsAndBadHandlesAreRefused)
@@ -94,7 +107,7 @@ TEST(Waits, AllTakesAutoResetEventsTogetherOrNotAtAll)
         Sleep(30);
         SetEvent(b.Get());
     });
-    EXPECT_EQ(WaitForMultipleObjects(2, handles, TRUE, 2000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, TRUE, kGuardMs), WAIT_OBJECT_0);
     setter.join();
     EXPECT_EQ(WaitForSingleObject(a.Get(), 0), WAIT_TIMEOUT);
     EXPECT_EQ(WaitForSingleObject(b.Get(), 0), WAIT_TIMEOUT);
@@ -113,11 +126,15 @@ TEST(Waits, AHandleClosedDuringTheWaitStaysValidForThatWait)
 {
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread other([event] {
-        Sleep(30);
+        // Closed once the wait holds the event: the table's reference, the
+        // wait's and this one.
+        for (const auto until = std::chrono::steady_clock::now() + kGuard;
+             win32::LookupHandle(event).use_count() < 3 && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         SetEvent(event);
         CloseHandle(event);
     });
-    EXPECT_EQ(WaitForSingleObject(event, 2000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(event, kGuardMs), WAIT_OBJECT_0);
     other.join();
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_FAILED);
 }

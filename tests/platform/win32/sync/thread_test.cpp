@@ -14,6 +14,7 @@
 #include "platform/win32/thread.h"
 #include "platform/win32/timing.h"
 #include "platform/win32/wait.h"
+#include "support/guard.h"
 
 using win32::ScopedHandle;
 
@@ -48,7 +49,7 @@ TEST(Threads, HandleIsSignalledWithTheExitCodeWhenTheRoutineReturns)
     DWORD id = 0;
     ScopedHandle thread(CreateThread(nullptr, 0, ProbeRoutine, &probe, 0, &id));
     ASSERT_TRUE(thread);
-    ASSERT_EQ(WaitForSingleObject(thread.Get(), 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread.Get(), kGuardMs), WAIT_OBJECT_0);
     DWORD code = 0;
     ASSERT_TRUE(GetExitCodeThread(thread.Get(), &code));
     EXPECT_EQ(code, 42u);
@@ -72,7 +73,7 @@ TEST(Threads, SuspendedThreadRunsOnlyAfterResumeWithThePriorityAlreadySet)
     ASSERT_TRUE(SetThreadPriority(thread.Get(), THREAD_PRIORITY_BELOW_NORMAL));
     EXPECT_EQ(GetThreadPriority(thread.Get()), THREAD_PRIORITY_BELOW_NORMAL);
     EXPECT_EQ(ResumeThread(thread.Get()), 1u);
-    ASSERT_EQ(WaitForSingleObject(thread.Get(), 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread.Get(), kGuardMs), WAIT_OBJECT_0);
     EXPECT_EQ(probe.runs.load(), 1);
     // The thread's first instruction already ran at the lower priority.
     EXPECT_EQ(probe.nice.load(), std::min(startNice + 5, 19));
@@ -88,7 +89,7 @@ TEST(Threads, PriorityThatCannotBeRaisedIsRecordedWithoutFailing)
     EXPECT_FALSE(SetThreadPriority(thread.Get(), 7));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     ResumeThread(thread.Get());
-    EXPECT_EQ(WaitForSingleObject(thread.Get(), 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread.Get(), kGuardMs), WAIT_OBJECT_0);
 }
 
 TEST(Threads, BadArgumentsAndHandlesAreRefused)
@@ -109,7 +110,7 @@ TEST(Threads, WaitForAnyMixesThreadsAndEvents)
     ScopedHandle idle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     ScopedHandle thread(CreateThread(nullptr, 0, ProbeRoutine, &probe, 0, nullptr));
     const HANDLE handles[] = {idle.Get(), thread.Get()};
-    EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, 5000), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, kGuardMs), WAIT_OBJECT_0 + 1);
 }
 
 TEST(CriticalSections, AreRecursiveAndExcludeOtherThreads)
@@ -130,7 +131,7 @@ TEST(CriticalSections, AreRecursiveAndExcludeOtherThreads)
     ScopedHandle a(CreateThread(nullptr, 0, work, &shared, 0, nullptr));
     ScopedHandle b(CreateThread(nullptr, 0, work, &shared, 0, nullptr));
     const HANDLE both[] = {a.Get(), b.Get()};
-    ASSERT_EQ(WaitForMultipleObjects(2, both, TRUE, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForMultipleObjects(2, both, TRUE, kGuardMs), WAIT_OBJECT_0);
     EXPECT_EQ(counter, 20000);
 
     EnterCriticalSection(&section);

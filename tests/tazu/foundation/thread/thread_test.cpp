@@ -1,4 +1,6 @@
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/timing.h"
 #include "platform/win32/wait.h"
+#include "support/guard.h"
 #include "tazu/foundation/Thread.h"
 
 namespace {
@@ -54,10 +57,21 @@ private:
 
 bool IsSignalled(HANDLE event, DWORD ms = 0) { return WaitForSingleObject(event, ms) == WAIT_OBJECT_0; }
 
+// Whether the count reaches at least target before the guard runs out.
+bool Reaches(const std::atomic<int>& count, int target)
+{
+    for (const auto until = std::chrono::steady_clock::now() + kGuard; count.load() < target;) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 DWORD ExitCode(const ozt::thread& t)
 {
     DWORD code = 0;
-    EXPECT_EQ(WaitForSingleObject(t.m_hThread, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(t.m_hThread, kGuardMs), WAIT_OBJECT_0);
     GetExitCodeThread(t.m_hThread, &code);
     return code;
 }
@@ -75,7 +89,7 @@ TEST(OztThread, OnePassWithImmediateWakeRunsProcessOnceAndEnds)
 {
     CountingThread t;
     ASSERT_TRUE(t.Start(INFINITE, true));
-    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), 5000));
+    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), kGuardMs));
     EXPECT_EQ(ExitCode(t), 101u);
     EXPECT_EQ(t.begins.load(), 1);
     EXPECT_EQ(t.passes.load(), 1);
@@ -90,7 +104,7 @@ TEST(OztThread, WithoutWakeTheThreadWaitsUntilWoken)
     EXPECT_EQ(t.passes.load(), 0);
     EXPECT_FALSE(t.Start(INFINITE, true)); // still running: refused, nothing changed
     SetEvent(t.GetWakeEvent());
-    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), 5000));
+    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), kGuardMs));
     EXPECT_EQ(t.passes.load(), 1);
 }
 
@@ -100,7 +114,7 @@ TEST(OztThread, QuitBeforeTheWakeEndsTheThreadWithoutAPass)
     ASSERT_TRUE(t.Start(INFINITE, false));
     Sleep(20);
     SetEvent(t.GetQuitEvent());
-    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), 5000));
+    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), kGuardMs));
     EXPECT_EQ(ExitCode(t), 0u);
     EXPECT_EQ(t.passes.load(), 0);
     EXPECT_EQ(t.ends.load(), 1);
@@ -108,20 +122,31 @@ TEST(OztThread, QuitBeforeTheWakeEndsTheThreadWithoutAPass)
 
 TEST(OztThread, PeriodicThreadPassesOnTimeoutsAndWakesUntilQuit)
 {
+    // Passes on its time-outs alone.
     CountingThread t;
     ASSERT_TRUE(t.Start(10, false));
-    Sleep(80);
-    SetEvent(t.GetWakeEvent());
-    Sleep(20);
+    ASSERT_TRUE(Reaches(t.passes, 3));
     SetEvent(t.GetQuitEvent());
-    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), 5000));
-    const int passes = t.passes.load();
-    EXPECT_GE(passes, 3);
+    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), kGuardMs));
+    int passes = t.passes.load();
     EXPECT_EQ(ExitCode(t), static_cast<DWORD>(100 + passes));
 
-    // A finished thread may be started again.
+    // A finished thread may be started again; with a period no test
+    // waits for, it passes on each wake and goes on.
+    ASSERT_TRUE(t.Start(kGuardMs, false));
+    for (int wake = 1; wake <= 2; ++wake) {
+        SetEvent(t.GetWakeEvent());
+        ASSERT_TRUE(Reaches(t.passes, passes + wake));
+    }
+    EXPECT_FALSE(IsSignalled(t.GetDoneEvent()));
+    SetEvent(t.GetQuitEvent());
+    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), kGuardMs));
+    EXPECT_EQ(t.passes.load(), passes + 2);
+    passes += 2;
+    EXPECT_EQ(ExitCode(t), static_cast<DWORD>(100 + passes));
+
     ASSERT_TRUE(t.Start(INFINITE, true));
-    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), 5000));
+    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), kGuardMs));
     EXPECT_EQ(t.passes.load(), passes + 1);
 }
 
@@ -138,7 +163,7 @@ TEST(OztThread, RefusedInitialisationEndsWithoutAPass)
     CountingThread t;
     t.refuseToStart = true;
     ASSERT_TRUE(t.Start(INFINITE, true));
-    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), 5000));
+    ASSERT_TRUE(IsSignalled(t.GetDoneEvent(), kGuardMs));
     EXPECT_EQ(t.begins.load(), 0);
     EXPECT_EQ(t.passes.load(), 0);
 }
@@ -150,7 +175,7 @@ TEST(OztThread, PriorityIsInPlaceBeforeTheThreadRunsAnything)
     ASSERT_TRUE(before.SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL));
     EXPECT_FALSE(before.SetThreadPriority(5));
     ASSERT_TRUE(before.Start(INFINITE, true));
-    ASSERT_TRUE(IsSignalled(before.GetDoneEvent(), 5000));
+    ASSERT_TRUE(IsSignalled(before.GetDoneEvent(), kGuardMs));
     EXPECT_EQ(before.niceAtBegin.load(), std::min(startNice + 5, 19));
     EXPECT_EQ(before.GetThreadPriority(), THREAD_PRIORITY_BELOW_NORMAL);
 
@@ -160,7 +185,7 @@ TEST(OztThread, PriorityIsInPlaceBeforeTheThreadRunsAnything)
     EXPECT_EQ(suspended.begins.load(), 0);
     ASSERT_TRUE(suspended.SetThreadPriority(THREAD_PRIORITY_LOWEST));
     EXPECT_EQ(suspended.ResumeThread(), 1u);
-    ASSERT_TRUE(IsSignalled(suspended.GetDoneEvent(), 5000));
+    ASSERT_TRUE(IsSignalled(suspended.GetDoneEvent(), kGuardMs));
     EXPECT_EQ(suspended.niceAtBegin.load(), std::min(startNice + 10, 19));
 }
 
@@ -170,7 +195,7 @@ TEST(OztThread, AutomaticDeletionDeletesTheObjectAfterItsPass)
     auto* worker = new CountingThread(true, deleted.Get());
     worker->SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL);
     ASSERT_TRUE(worker->Start(INFINITE, true));
-    EXPECT_TRUE(IsSignalled(deleted.Get(), 5000));
+    EXPECT_TRUE(IsSignalled(deleted.Get(), kGuardMs));
 }
 
 TEST(OztThread, ManyShortWorkersInARow)
@@ -179,6 +204,6 @@ TEST(OztThread, ManyShortWorkersInARow)
         win32::ScopedHandle deleted(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         auto* worker = new CountingThread(true, deleted.Get());
         ASSERT_TRUE(worker->Start(INFINITE, true));
-        ASSERT_TRUE(IsSignalled(deleted.Get(), 5000));
+        ASSERT_TRUE(IsSignalled(deleted.Get(), kGuardMs));
     }
 }
