@@ -24,7 +24,9 @@
 //                         ("@*.kpj") has its name there;
 //                         "sync-stall": every sync of a file or folder
 //                         there never returns, as on a disk that stopped
-//                         answering: a batch there stops in its middle.
+//                         answering: a batch there stops in its middle;
+//   RASTELO_FAULT_RELEASE when set, a stalled sync returns once a file
+//                         stands at this path (the disk answers again).
 //   RASTELO_FAULT_LOG     when set, a file each failed or stalled sync is
 //                         told in (a stalled one before it stalls).
 #include <cerrno>
@@ -160,8 +162,10 @@ int SyncFault(int fd)
         return 0;
     if (TheFault() == Fault::SyncStall) {
         Log(path, "stalled");
-        for (;;)
-            ::pause();
+        const char* release = std::getenv("RASTELO_FAULT_RELEASE");
+        while (!release || !Exists(release))
+            ::usleep(10000);
+        return 0;
     }
     const int error = SyncFaultOf(path);
     if (error)

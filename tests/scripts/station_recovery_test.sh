@@ -7,7 +7,9 @@
 # right after its claim; a hot folder that appears after the start; a
 # second station of the same name under another runtime folder and another
 # user; one of the same name on "another computer" (a lock folder of its
-# own) sharing the hot folder. Where the kills are, the hot folders lie as
+# own) sharing the hot folder, also started once the first one's lock file
+# was removed by hand in the middle of a job; a station on a file system
+# whose locks do not answer. Where the kills are, the hot folders lie as
 # on a share without extended attributes (a preloaded library refuses them).
 # The rows run side by side, each in a home and under a name of its own.
 #   station_recovery_test.sh BUILD
@@ -150,6 +152,18 @@ row_same_name() {
 # A station of the same name on another computer (a lock folder and a
 # print server of its own) sharing the hot folder is refused at its first
 # pass, before it touches a claim there.
+# Readies a station of the same name on "another computer": a home, a
+# lock folder and a print server's peer of its own, on the row's hot and
+# RIP folders. Sets other to its home.
+other_computer() {
+  other=$home/other
+  mkdir -p "$other/locks"
+  HOME=$other "$stationprofile" --hot "Hot=$hot" --period 1 --rip-path "$out"
+  "$printserver" --block "$home/server/settings.bin" --pipe-folder "$other/pipes" >"$other/peer.log" 2>&1 &
+  started $!
+  wait_for grep -q '^listening' "$other/peer.log" || fail "the other peer never listened"
+}
+
 row_other_computer() {
   home "$1"
   start
@@ -159,12 +173,8 @@ row_other_computer() {
   # A claim the first station works on.
   cp "$work/$job" "$hot/~#$name#@live.kpj"
   hold_claim "$hot/~#$name#@live.kpj"
-  local other=$home/other code=0
-  mkdir -p "$other/locks"
-  HOME=$other "$stationprofile" --hot "Hot=$hot" --period 1 --rip-path "$out"
-  "$printserver" --block "$home/server/settings.bin" --pipe-folder "$other/pipes" >"$other/peer.log" 2>&1 &
-  started $!
-  wait_for grep -q '^listening' "$other/peer.log" || fail "the other peer never listened"
+  local code=0
+  other_computer
   run_station HOME="$other" RASTELO_PIPE_DIR="$other/pipes" RASTELO_LOCK_DIR="$other/locks" \
     2>"$other/station.log" || code=$?
   [ "$code" -eq 1 ] || fail "the station on the other computer ended with $code: $(cat "$other/station.log")"
@@ -177,6 +187,61 @@ row_other_computer() {
   ! exists "$hot/~#$name.lock" || fail "the hot folder's lock file outlived the station"
 }
 
+# The hot folder's lock file removed by hand while its station is in the
+# middle of a job (held there by a disk that stops answering), and a
+# station of the same name on another computer started then: the new one
+# takes a new lock file but leaves the job the first one works on; the
+# first, once its disk answers, prints it, finds its lock file replaced
+# and ends. The job is printed once.
+row_lock_removed() {
+  home "$1"
+  cp "$work/$job" "$hot/"
+  start LD_PRELOAD="$no_xattr_preload:$folder_faults" RASTELO_FAULT=sync-stall RASTELO_FAULT_FOLDER="$out" \
+    RASTELO_FAULT_LOG="$home/faults" RASTELO_FAULT_RELEASE="$home/answer"
+  wait_for exists "$home/faults" || fail "the batch never began: out [$(ls "$out")] $(cat "$log")"
+  exists "$hot/~#$name#$job" || fail "no claim in the middle of the batch: [$(ls "$hot")]"
+  rm "$hot/~#$name.lock"
+  local first=$pid first_log=$log code=0
+  other_computer
+  peer_log=$other/peer.log
+  start HOME="$other" RASTELO_PIPE_DIR="$other/pipes" RASTELO_LOCK_DIR="$other/locks"
+  wait_for passes 3 || fail "the other station made no passes: $(cat "$log")"
+  exists "$hot/~#$name#$job" || fail "the other station gave back the live claim: [$(ls "$hot")] $(cat "$log")"
+  local second=$pid second_log=$log
+  touch "$home/answer"
+  wait_for gone "$first" || fail "the first station went on: $(cat "$first_log")"
+  wait "$first" 2>/dev/null || code=$?
+  [ "$code" -eq 1 ] || fail "the first station ended with $code: $(cat "$first_log")"
+  grep -q "Another station named \"$name\" watches the hot folder" "$first_log" ||
+    fail "the first station said: $(cat "$first_log")"
+  pid=$second log=$second_log since=$(fetches)
+  wait_for passes 2 || fail "the other station made no passes after the first ended: $(cat "$log")"
+  stop
+  audit 1
+}
+
+# Where no lock can be had (a lock service that does not answer), a claim
+# of this station's name may be a live one of a station of the same name
+# elsewhere: it waits, told once by its name, while new jobs print; once
+# locks work, it goes back and is printed.
+row_no_locks() {
+  home "$1"
+  cp "$work/$job" "$hot/~#$name#@left.kpj"
+  cp "$work/$job" "$hot/"
+  start LD_PRELOAD="$lock_faults_preload" RASTELO_TEST_LOCK_ERRNO=ENOLCK
+  wait_for printed 1 || fail "the new job was not printed: out [$(ls "$out")] $(cat "$log")"
+  wait_for passes 3 || fail "no passes after printing"
+  [ "$(told "are not printed and wait: their files (\"~#$name#@left.kpj\")")" -eq 1 ] ||
+    fail "not told once that the claim waits: $(cat "$log")"
+  holds "~#$name#@left.kpj" || fail "the waiting claim was touched: [$(ls "$hot")]"
+  stop
+  start
+  wait_for printed 2 || fail "the claim was not printed once locks worked: out [$(ls "$out")] $(cat "$log")"
+  wait_for passes 3 || fail "no passes after printing"
+  stop
+  audit 2
+}
+
 row row_kill "CLAIMED$tag" claimed 1 1
 row row_kill "HANDOVER$tag" handed-over 2 1
 row row_kill "RECORDED$tag" recorded 1 0
@@ -187,4 +252,6 @@ row row_by_hand "BYHAND$tag"
 row row_late_folder "LATE$tag"
 row row_same_name "SAMENAMELONG$tag"
 row row_other_computer "OTHER$tag"
+row row_lock_removed "LOCKGONE$tag"
+row row_no_locks "NOLOCKS$tag"
 finish_rows
