@@ -62,13 +62,19 @@ DWORD CClaimLock::Open(const CString& path)
     return m_fd >= 0 ? ERROR_SUCCESS : win32::ErrorFromErrno(errno);
 }
 
-DWORD CClaimLock::Lock()
+DWORD CClaimLock::LockNamed(const CString& path)
 {
     struct flock range = WholeFile(F_RDLCK);
     if (LockCall(m_fd, F_OFD_SETLK, range) != 0) {
         const DWORD error = LockCallError(errno);
         Release();
         return error;
+    }
+    // Renamed or replaced between the open and the lock: what is held is
+    // not the file the name now gives.
+    if (!Names(path)) {
+        Release();
+        return ERROR_FILE_NOT_FOUND;
     }
     return ERROR_SUCCESS;
 }
@@ -77,15 +83,7 @@ DWORD CClaimLock::Hold(const CString& path)
 {
     if (const DWORD error = Open(path); error != ERROR_SUCCESS)
         return error;
-    if (const DWORD error = Lock(); error != ERROR_SUCCESS)
-        return error;
-    // Renamed or replaced between the open and the lock: what is held is
-    // not the file the name now gives.
-    if (!Names(path)) {
-        Release();
-        return ERROR_FILE_NOT_FOUND;
-    }
-    return ERROR_SUCCESS;
+    return LockNamed(path);
 }
 
 DWORD CClaimLock::HoldIfUnheld(const CString& path)
@@ -106,13 +104,7 @@ DWORD CClaimLock::HoldIfUnheld(const CString& path)
         return ERROR_LOCK_VIOLATION;
     }
     // Held from here on, so that another station asking now finds this one.
-    if (const DWORD error = Lock(); error != ERROR_SUCCESS)
-        return error;
-    if (!Names(path)) {
-        Release();
-        return ERROR_FILE_NOT_FOUND;
-    }
-    return ERROR_SUCCESS;
+    return LockNamed(path);
 }
 
 bool CClaimLock::Names(const CString& path) const

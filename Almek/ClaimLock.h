@@ -45,7 +45,8 @@ public:
 
 private:
     DWORD Open(const CString& path);
-    DWORD Lock();
+    // Takes the lock on the file open, while path still names it.
+    DWORD LockNamed(const CString& path);
 
     int m_fd = -1;
 };
