@@ -25,6 +25,7 @@
 
 #include "ChildProcess.h"
 #include "ProfileFiles.h"
+#include "support/guard.h"
 
 namespace bench {
 
@@ -81,7 +82,7 @@ public:
             std::vector<std::string>{"--block", (root_ / "server" / "settings.bin").string(), "--pipe-folder",
                                      (root_ / "pipe").string()},
             environment_, root_ / "peer.log");
-        if (!WaitForLog(root_ / "peer.log", "listening", std::chrono::seconds(10)))
+        if (!WaitForLog(root_ / "peer.log", "listening", kGuard))
             error_ = "the print server's peer did not start: " + LogTail(root_ / "peer.log");
     }
     ~StationSandbox()
@@ -105,7 +106,7 @@ public:
         }
         ChildProcess station(RASTELO_STATION_PATH, {}, environment_, root_ / "station.log");
         if (!station.Started() ||
-            !WaitForLog(root_ / "peer.log", "GetPrintSettings", std::chrono::seconds(120), &station)) {
+            !WaitForLog(root_ / "peer.log", "GetPrintSettings", kGuard, &station)) {
             result.error = "the station did not fetch its settings: " + LogTail(root_ / "station.log");
             return result;
         }

@@ -4,6 +4,9 @@
 # its own station name, print server's peer and folders, and rows run side
 # by side. Sourced with the build folder as its argument:
 #   source station_rows.sh BUILD
+# With RASTELO_TEST_LOCK_DELAY_MS=N exported, every station the rows start
+# waits N ms before each byte-range lock call (lock_faults.cpp), as on a
+# slow file system: e.g. RASTELO_TEST_LOCK_DELAY_MS=1500 ctest -R station_
 set -euo pipefail
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
