@@ -762,3 +762,42 @@ TEST_F(HotRecovery, AFolderNamedTwiceThroughALinkIsToldOfOnce)
     told.sort();
     EXPECT_EQ(ended, told) << "withdrawn under the keys they were told with";
 }
+
+// What a source left behind keeps its lock, so that no station of this
+// name elsewhere takes it for a claim nobody works on; once it is removed
+// by hand, or its folder is let go of, it is forgotten and its lock goes.
+TEST_F(HotRecovery, AClaimLeftBehindKeepsItsLockUntilItGoesOrItsFolderIsLetGoOf)
+{
+    folder_.afterPrinting = AfterPrinting::Prefix;
+    folder_.prefix = u"";
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "removed by hand" : "its folder let go of");
+        MakeTask();
+        Copy("red.png", "@kept.kpj");
+        CHotTask::BATCH batch = ClaimNext();
+        ASSERT_TRUE(batch.batch);
+        batch.source->SetProcessed();
+        batch = {};
+        const CString claimed = PathOf(Claim("@kept.kpj"));
+        ASSERT_TRUE(Exists(Claim("@kept.kpj"))) << "its disposal refused";
+        CClaimLock asking;
+        EXPECT_EQ(asking.HoldIfUnheld(claimed), ERROR_LOCK_VIOLATION) << "held while it is left behind";
+
+        // Opened before it goes, to be asked afterwards.
+        const int file = ::open((hot_.path() / Claim("@kept.kpj")).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        if (removed) {
+            fs::remove(hot_.path() / Claim("@kept.kpj"));
+            Pass();
+        } else {
+            Pass(QList<CHotFolder>{});
+        }
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(file, F_OFD_GETLK, &range), 0);
+        EXPECT_EQ(range.l_type, F_UNLCK) << "its lock let go of";
+        ::close(file);
+        fs::remove(hot_.path() / Claim("@kept.kpj"));
+    }
+}
