@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  clang libclang-rt-dev llvm
+  clang libclang-rt-dev llvm lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qtbase5-dev qtbase5-dev-tools
   liblcms2-dev libgsf-1-dev libcups2-dev
