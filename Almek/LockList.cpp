@@ -1,20 +1,12 @@
 #include "Almek/LockList.h"
 
-#include <charconv>
 #include <sstream>
 #include <string>
 #include <string_view>
 
-namespace {
+#include "Almek/WholeNumber.h"
 
-// A number in that base that is the whole of text and fits value.
-template <typename Number>
-bool ParseNumber(std::string_view text, Number& value, int base)
-{
-    const auto end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value, base);
-    return !text.empty() && error == std::errc() && at == end;
-}
+namespace {
 
 // Whether the list's "MAJOR:MINOR:INODE" field names that file: the major
 // and minor in hex (two digits at the least, more when they need them),
@@ -27,9 +19,9 @@ bool NamesFile(std::string_view field, FileSystemDevice device, unsigned long lo
         return false;
     FileSystemDevice listed;
     unsigned long long number = 0;
-    return ParseNumber(field.substr(0, first), listed.major, 16) &&
-           ParseNumber(field.substr(first + 1, second - first - 1), listed.minor, 16) &&
-           ParseNumber(field.substr(second + 1), number, 10) && listed == device && number == inode;
+    return ParseWholeNumber(field.substr(0, first), listed.major, 16) &&
+           ParseWholeNumber(field.substr(first + 1, second - first - 1), listed.minor, 16) &&
+           ParseWholeNumber(field.substr(second + 1), number, 10) && listed == device && number == inode;
 }
 
 } // namespace

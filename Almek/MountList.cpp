@@ -1,8 +1,9 @@
 #include "Almek/MountList.h"
 
-#include <charconv>
 #include <sstream>
 #include <string>
+
+#include "Almek/WholeNumber.h"
 
 namespace {
 
@@ -15,21 +16,12 @@ struct Mount {
     std::string point;
 };
 
-// A decimal number that is the whole of text and fits value.
-template <typename Number>
-bool ParseNumber(std::string_view text, Number& value)
-{
-    const auto end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    return !text.empty() && error == std::errc() && at == end;
-}
-
 // "MAJOR:MINOR", in decimal.
 bool ParseDevice(std::string_view text, FileSystemDevice& device)
 {
     const size_t colon = text.find(':');
-    return colon != std::string_view::npos && ParseNumber(text.substr(0, colon), device.major) &&
-           ParseNumber(text.substr(colon + 1), device.minor);
+    return colon != std::string_view::npos && ParseWholeNumber(text.substr(0, colon), device.major) &&
+           ParseWholeNumber(text.substr(colon + 1), device.minor);
 }
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
@@ -63,7 +55,7 @@ bool ReadMount(std::istream& mounts, Mount& mount)
     while (std::getline(mounts, line)) {
         std::istringstream fields(line);
         std::string id, parent, device, root, point;
-        if (fields >> id >> parent >> device >> root >> point && ParseNumber(id, mount.id) &&
+        if (fields >> id >> parent >> device >> root >> point && ParseWholeNumber(id, mount.id) &&
             ParseDevice(device, mount.device)) {
             mount.point = Unescaped(point);
             return true;
