@@ -4,9 +4,9 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/win32/descriptor.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/file.h"
 #include "platform/win32/regular_file.h"
@@ -109,11 +109,7 @@ DWORD CClaimLock::HoldIfUnheld(const CString& path)
 
 bool CClaimLock::Names(const CString& path) const
 {
-    struct stat held {};
-    struct stat named {};
-    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 &&
-           ::lstat(win32::NativePath(path.str()).c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
+    return win32::NamesOpenFile(m_fd, win32::NativePath(path.str()).c_str());
 }
 
 void CClaimLock::Release()

@@ -112,10 +112,7 @@ bool IsRangeLocked(const std::string& path)
 // one under its name.
 bool NamesFile(int fd, const std::string& path)
 {
-    struct stat held {};
-    struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
+    return win32::NamesOpenFile(fd, path.c_str());
 }
 
 DWORD LockNamedFile(int fd, const std::string& path)

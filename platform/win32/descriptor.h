@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace win32 {
@@ -45,6 +46,16 @@ inline bool WriteAll(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
+}
+
+// Whether path, itself and not a link there, names the file open at fd:
+// one removed or replaced since it was opened does not.
+inline bool NamesOpenFile(int fd, const char* path)
+{
+    struct stat open {};
+    struct stat named {};
+    return fd >= 0 && ::fstat(fd, &open) == 0 && ::lstat(path, &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
 }
 
 } // namespace win32
